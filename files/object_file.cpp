@@ -1,0 +1,71 @@
+#include "files/object_file.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "files/atomic_write.h"
+#include "scene/paths.h"
+
+namespace motifs {
+
+namespace {
+
+bool fits_16_bits(int value) {
+    return value >= std::numeric_limits<std::int16_t>::min() &&
+           value <= std::numeric_limits<std::int16_t>::max();
+}
+
+// v(r): column 0 weighs 32, column 5 weighs 1. Every product and partial sum must stay within
+// 16 bits, as in the program's original arithmetic; nothing when one does not.
+std::optional<int> row_value(const Scene& scene, int image, int row) {
+    int sum = 0;
+    for (int column = 0; column < Grid_Columns; ++column) {
+        const int product = (32 >> column) * scene.cell(row, column, image);
+        sum += product;
+        if (!fits_16_bits(product) || !fits_16_bits(sum)) {
+            return std::nullopt;
+        }
+    }
+    return sum;
+}
+
+} // namespace
+
+FileResult format_object_file(const Scene& scene, std::string& bytes) {
+    bytes.clear();
+    std::string text;
+    for (int image = 1; image <= scene.Nombre_Images; ++image) {
+        text += "LDATA ";
+        for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
+            const std::optional<int> value = row_value(scene, image, row);
+            if (!value) {
+                return FileResult::failure("Image " + std::to_string(image) + ", row " +
+                                           std::to_string(row) +
+                                           ": the row value does not fit in 16 bits.");
+            }
+            if (row != First_Grid_Row) {
+                text += ',';
+            }
+            // The sign position: a blank before a value that is not negative.
+            if (*value >= 0) {
+                text += ' ';
+            }
+            text += std::to_string(*value);
+        }
+        text += "\r\n";
+    }
+    bytes = std::move(text);
+    return FileResult::success();
+}
+
+FileResult Generer_Fichier_Objet(const Scene& scene) {
+    std::string bytes;
+    if (FileResult formatted = format_object_file(scene, bytes); !formatted.ok()) {
+        return FileResult::failure("Cannot write \"" + object_file_path(scene) +
+                                   "\": " + formatted.error);
+    }
+    return write_file_atomically(object_file_path(scene), bytes);
+}
+
+} // namespace motifs

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace motifs {
+
+// Store dimensions: rows and columns 0..7 (the grid shows rows 1..6, columns 0..5),
+// image slots 0..100 (the scene is images 1..Nombre_Images).
+inline constexpr int Rows = 8;
+inline constexpr int Columns = 8;
+inline constexpr std::int16_t Image_Max = 100;
+inline constexpr int Slots = Image_Max + 1;
+
+// The grid's part of the store.
+inline constexpr int First_Grid_Row = 1;
+inline constexpr int Last_Grid_Row = 6;
+inline constexpr int Grid_Columns = 6;
+
+inline constexpr char Start_Nom_Scene[] = "Sans_Nom.SCN";
+
+/// The one scene a run edits: the pattern store and the values that say which image is
+/// current, how long the scene is, where playback stands and where the scene's files go.
+/// A cell holding 1 is a lit LED; any other value shows dark.
+struct Scene {
+    using Store = std::array<std::array<std::array<std::int16_t, Slots>, Columns>, Rows>;
+
+    Store Motifs{}; // Motifs[row][column][image]
+    std::int16_t Nombre_Images = 1;
+    std::int16_t Image_Courante = 1;
+    std::int16_t Image_Auto = 1;
+    std::int16_t Vitesse = 0;
+    std::string Chemin;
+    std::string Nom_Scene = Start_Nom_Scene;
+
+    std::int16_t& cell(int row, int column, int image) { return Motifs[row][column][image]; }
+    std::int16_t cell(int row, int column, int image) const { return Motifs[row][column][image]; }
+
+    bool operator==(const Scene&) const = default;
+};
+
+} // namespace motifs

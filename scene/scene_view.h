@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace motifs {
+
+/// What the editing rules need of the window that shows the scene. Rows are grid rows 1..6,
+/// columns 0..5.
+class SceneView {
+public:
+    virtual ~SceneView() = default;
+
+    /// Paints image `image` onto the grid.
+    virtual void show_image(std::int16_t image) = 0;
+
+    /// Whether the cell's button shows lit (red) right now.
+    virtual bool cell_shown_lit(int row, int column) const = 0;
+
+    /// Shows one cell lit (red) or dark (white).
+    virtual void show_cell(int row, int column, bool lit) = 0;
+
+    /// Puts text into the image-number field. The editor runs the field's change rule itself
+    /// right after, so the view must not report this as a change of its own.
+    virtual void set_image_field_text(const std::string& text) = 0;
+
+    /// The text the image-number field holds.
+    virtual std::string image_field_text() const = 0;
+
+    /// Puts the number into the count label.
+    virtual void set_count_label(std::int16_t count) = 0;
+};
+
+} // namespace motifs

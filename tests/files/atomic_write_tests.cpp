@@ -1,0 +1,72 @@
+#include "files/atomic_write.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "temp_dir.h"
+
+namespace motifs {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+TEST(AtomicWrite, CreatesAndReplacesLeavingNoTemporaryFile) {
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    ASSERT_TRUE(write_file_atomically(path, "first, and longer").ok());
+    ASSERT_TRUE(write_file_atomically(path, "second").ok());
+    EXPECT_EQ(read_file(path), "second");
+    EXPECT_EQ(testing::list_directory(dir.path()), "out.txt\n");
+}
+
+TEST(AtomicWrite, KeepsTheModeOfTheFileItReplaces) {
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    write_file(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(write_file_atomically(path, "new").ok());
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(AtomicWrite, FailureLeavesThePreviousFileWhole) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only directories";
+    }
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    write_file(path, "precious");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0500), 0);
+    const FileResult result = write_file_atomically(path, "new");
+    chmod(dir.path().c_str(), 0700);
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error.find(path), std::string::npos);
+    EXPECT_NE(result.error.find("Permission denied"), std::string::npos) << result.error;
+    EXPECT_EQ(read_file(path), "precious");
+    EXPECT_EQ(testing::list_directory(dir.path()), "out.txt\n");
+}
+
+TEST(AtomicWrite, DirectoryInTheWayIsAnError) {
+    TempDir dir;
+    const FileResult result = write_file_atomically(dir.path(), "bytes");
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("Is a directory"), std::string::npos) << result.error;
+}
+
+TEST(AtomicWrite, NeverReplacesADevice) {
+    // Renaming over /dev/null would put a plain file in its place.
+    const FileResult result = write_file_atomically("/dev/null", "bytes");
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("not a regular file"), std::string::npos) << result.error;
+    struct stat info {};
+    ASSERT_EQ(stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+} // namespace
+} // namespace motifs
