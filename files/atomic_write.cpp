@@ -13,10 +13,12 @@ namespace motifs {
 namespace {
 
 FileResult failed(const std::string& path, const std::string& reason) {
-    return FileResult::failure("Cannot write \"" + path + "\": " + reason + ".");
+    return FileResult::failure("Cannot write \"" + path + "\": " + reason + ".", reason);
 }
 
-FileResult failed(const std::string& path, int error) { return failed(path, std::strerror(error)); }
+FileResult failed(const std::string& path, int error) {
+    return failed(path, std::strerror(error));
+}
 
 // Mode for a file that did not exist yet: what open() would have given it.
 mode_t new_file_mode() {

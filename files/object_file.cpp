@@ -63,7 +63,8 @@ FileResult Generer_Fichier_Objet(const Scene& scene) {
     std::string bytes;
     if (FileResult formatted = format_object_file(scene, bytes); !formatted.ok()) {
         return FileResult::failure("Cannot write \"" + object_file_path(scene) +
-                                   "\": " + formatted.error);
+                                       "\": " + formatted.error,
+                                   formatted.reason);
     }
     return write_file_atomically(object_file_path(scene), bytes);
 }

@@ -40,7 +40,8 @@ void SceneEditor::set_image_field(std::int16_t image) {
 }
 
 void SceneEditor::avancer() {
-    m_scene.Image_Courante = static_cast<std::int16_t>(std::min(m_scene.Image_Courante + 1, int{Image_Max}));
+    m_scene.Image_Courante =
+        static_cast<std::int16_t>(std::min(m_scene.Image_Courante + 1, int{Image_Max}));
     set_image_field(m_scene.Image_Courante);
     if (m_scene.Nombre_Images < m_scene.Image_Courante) {
         m_scene.Nombre_Images = m_scene.Image_Courante;

@@ -16,7 +16,9 @@ public:
     SceneEditor(Scene& scene, SceneView& view);
 
     /// The decimal separator of the user's number settings, used to read the field.
-    void set_decimal_point(std::string decimal_point) { m_decimal_point = std::move(decimal_point); }
+    void set_decimal_point(std::string decimal_point) {
+        m_decimal_point = std::move(decimal_point);
+    }
 
     /// Gives the scene its start-up values, in the order the program has always set them.
     void start_up();

@@ -22,9 +22,13 @@ std::string start_directory();
 std::string scene_path(const Scene& scene, const std::string& extension = {});
 
 /// The scene file's path: the joined path followed by ".scn".
-inline std::string scene_file_path(const Scene& scene) { return scene_path(scene, ".scn"); }
+inline std::string scene_file_path(const Scene& scene) {
+    return scene_path(scene, ".scn");
+}
 
 /// The object file's path: the joined path followed by ".txt".
-inline std::string object_file_path(const Scene& scene) { return scene_path(scene, ".txt"); }
+inline std::string object_file_path(const Scene& scene) {
+    return scene_path(scene, ".txt");
+}
 
 } // namespace motifs

@@ -178,22 +178,17 @@ TEST_P(FieldTextTest, TextBecomesTheCurrentImageOrChangesNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, FieldTextTest,
-                         ::testing::Values(FieldCase{"7", ".", 7}, FieldCase{"0", ".", 0},
-                                           FieldCase{"100", ".", 100},
-                                           FieldCase{"2.5", ".", 2}, FieldCase{"3.5", ".", 4},
-                                           FieldCase{"2.6", ".", 3}, FieldCase{"3,5", ",", 4},
-                                           FieldCase{" 5 ", ".", 5}, FieldCase{"+5", ".", 5},
-                                           FieldCase{"-0.4", ".", 0},
-                                           FieldCase{"100.4", ".", 100},
-                                           FieldCase{"", ".", -1}, FieldCase{"abc", ".", -1},
-                                           FieldCase{"101", ".", -1}, FieldCase{"-1", ".", -1},
-                                           FieldCase{"100.5", ".", 100},
-                                           FieldCase{"100.6", ".", -1},
-                                           FieldCase{"3,5", ".", -1},
-                                           FieldCase{"1e2", ".", -1},
-                                           FieldCase{"99999999999999999999", ".", -1},
-                                           FieldCase{".", ".", -1}, FieldCase{"-", ".", -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FieldTextTest,
+    ::testing::Values(FieldCase{"7", ".", 7}, FieldCase{"0", ".", 0}, FieldCase{"100", ".", 100},
+                      FieldCase{"2.5", ".", 2}, FieldCase{"3.5", ".", 4}, FieldCase{"2.6", ".", 3},
+                      FieldCase{"3,5", ",", 4}, FieldCase{" 5 ", ".", 5}, FieldCase{"+5", ".", 5},
+                      FieldCase{"-0.4", ".", 0}, FieldCase{"100.4", ".", 100},
+                      FieldCase{"", ".", -1}, FieldCase{"abc", ".", -1}, FieldCase{"101", ".", -1},
+                      FieldCase{"-1", ".", -1}, FieldCase{"100.5", ".", 100},
+                      FieldCase{"100.6", ".", -1}, FieldCase{"3,5", ".", -1},
+                      FieldCase{"1e2", ".", -1}, FieldCase{"99999999999999999999", ".", -1},
+                      FieldCase{".", ".", -1}, FieldCase{"-", ".", -1}));
 
 TEST_F(EditorTest, AvancerLengthensTheSceneAtItsEnd) {
     editor.avancer();

@@ -1,1 +1,0 @@
-namespace motifs {} // namespace motifs
