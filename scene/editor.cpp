@@ -71,4 +71,13 @@ void SceneEditor::effacer() {
     }
 }
 
+void SceneEditor::playback_step() {
+    m_view.show_image(m_scene.Image_Auto);
+    m_scene.Image_Auto = static_cast<std::int16_t>(m_scene.Image_Auto + 1);
+    if (m_scene.Image_Auto > m_scene.Nombre_Images) {
+        m_scene.Image_Auto = 1;
+    }
+    set_image_field(m_scene.Image_Auto);
+}
+
 } // namespace motifs

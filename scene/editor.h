@@ -41,6 +41,10 @@ public:
     /// image, the scene loses it and shows the new last one (never fewer than one image).
     void effacer();
 
+    /// One tick of playback: shows Image_Auto, moves it on by one (back to 1 past the end, so a
+    /// count of 0 or less plays like one image) and makes that image current through the field.
+    void playback_step();
+
     /// Sets the field to n and runs its change rule; playback moves on through this too.
     void set_image_field(std::int16_t image);
 

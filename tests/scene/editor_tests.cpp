@@ -336,5 +336,47 @@ TEST_F(EditorTest, RepeatedEffacerEmptiesTheSceneFromTheEnd) {
     EXPECT_EQ(view.count_label, "1");
 }
 
+// Runs ticks and gives the image each one left on view.
+std::vector<int> play(SceneEditor& editor, int ticks) {
+    std::vector<int> shown;
+    for (int i = 0; i < ticks; ++i) {
+        editor.playback_step();
+        shown.push_back(editor.scene().Image_Courante);
+    }
+    return shown;
+}
+
+TEST_F(EditorTest, PlaybackPaintsThePositionThenMovesOnThroughTheField) {
+    scene.Nombre_Images = 3;
+    editor.playback_step();
+    EXPECT_THAT(view.effects, ElementsAre("show 1", "field 2", "show 2"));
+    EXPECT_EQ(scene.Image_Auto, 2);
+    EXPECT_EQ(scene.Image_Courante, 2);
+    EXPECT_EQ(view.field, "2");
+    EXPECT_THAT(play(editor, 4), ElementsAre(3, 1, 2, 3));
+}
+
+TEST_F(EditorTest, PlaybackGoesOnFromItsOwnPosition) {
+    scene.Nombre_Images = 5;
+    play(editor, 1); // image 2 on view
+    go_to(5);
+    EXPECT_THAT(play(editor, 1), ElementsAre(3));
+}
+
+TEST_F(EditorTest, PlaybackOfOneImageOrFewerStaysOnImageOne) {
+    for (const std::int16_t count : {std::int16_t{1}, std::int16_t{0}, std::int16_t{-3}}) {
+        scene.Nombre_Images = count;
+        scene.Image_Auto = 1;
+        EXPECT_THAT(play(editor, 3), ElementsAre(1, 1, 1)) << count;
+    }
+}
+
+TEST_F(EditorTest, PlaybackWrapsWhenTheSceneGetsShorter) {
+    scene.Nombre_Images = 5;
+    play(editor, 3); // image 4 on view
+    scene.Nombre_Images = 2;
+    EXPECT_THAT(play(editor, 3), ElementsAre(1, 2, 1));
+}
+
 } // namespace
 } // namespace motifs
