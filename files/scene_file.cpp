@@ -1,21 +1,218 @@
 #include "files/scene_file.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "files/atomic_write.h"
+#include "files/scene_file_parser.h"
+#include "scene/paths.h"
+
 namespace motifs {
 
-std::string format_scene_file(const Scene&) {
-    return {};
+namespace {
+
+constexpr char Scene_Extension[] = ".scn";
+constexpr std::size_t Extension_Length = sizeof(Scene_Extension) - 1;
+
+// The writer's number form: the sign position (a blank or '-'), the digits, one blank, CR LF.
+void append_value(std::string& bytes, int value) {
+    if (value >= 0) {
+        bytes += ' ';
+    }
+    std::array<char, 8> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    bytes.append(digits.data(), end);
+    bytes += " \r\n";
 }
 
-FileResult Sauver_Scene(const Scene&) {
-    return FileResult::failure("not yet");
+class FileDescriptor final {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+int open_for_reading(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
 }
 
-FileResult read_scene_file(const std::string&, Scene&) {
-    return FileResult::failure("not yet");
+FileResult cannot_read(const std::string& path, const std::string& reason) {
+    return FileResult::failure("Cannot read \"" + path + "\": " + reason + ".", reason);
 }
 
-FileResult Charger_Scene(Scene&) {
-    return FileResult::failure("not yet");
+char lower(char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+}
+
+bool same_up_to_letter_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool has_scene_extension(const std::string& path) {
+    return path.size() >= Extension_Length &&
+           same_up_to_letter_case(std::string_view(path).substr(path.size() - Extension_Length),
+                                  Scene_Extension);
+}
+
+struct CaseMatch {
+    std::optional<std::string> path;
+    std::vector<std::string> rivals; // several names fit equally well
+};
+
+// The file beside `path` whose name is the same up to ASCII letter case. One that differs in
+// the extension alone (vague.SCN for vague.scn) is what the file lists show and is preferred;
+// when several fit equally well none is taken, since any choice could be the wrong scene.
+CaseMatch find_by_letter_case(const std::string& path) {
+    const std::filesystem::path wanted(path);
+    const std::string name = wanted.filename().string();
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - Extension_Length);
+    const std::filesystem::path directory =
+        wanted.has_parent_path() ? wanted.parent_path() : std::filesystem::path(".");
+
+    std::vector<std::string> same_stem;
+    std::vector<std::string> others;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string candidate = it->path().filename().string();
+        std::error_code ignored;
+        if (!same_up_to_letter_case(candidate, name) || it->is_directory(ignored)) {
+            continue;
+        }
+        (candidate.compare(0, stem.size(), stem) == 0 ? same_stem : others).push_back(candidate);
+    }
+
+    std::vector<std::string>& best = same_stem.empty() ? others : same_stem;
+    CaseMatch match;
+    if (best.size() == 1) {
+        match.path = (directory / best.front()).string();
+    } else if (best.size() > 1) {
+        std::sort(best.begin(), best.end());
+        match.rivals = std::move(best);
+    }
+    return match;
+}
+
+FileResult not_found(const std::string& path, const std::vector<std::string>& rivals) {
+    std::string reason = "file not found";
+    if (!rivals.empty()) {
+        reason += ", and several files have its name up to letter case:";
+        for (std::size_t i = 0; i < rivals.size(); ++i) {
+            reason += (i == 0 ? " " : ", ") + rivals[i];
+        }
+    }
+    return cannot_read(path, reason);
+}
+
+// The parser's verdict: the scene changes only when the whole file was good. The message names
+// the file when there is one.
+FileResult conclude(const SceneFileParser& parser, Scene& scene, const std::string& path) {
+    if (const std::optional<SceneFileFault>& fault = parser.fault()) {
+        const std::string line = std::to_string(fault->line) + ": " + fault->reason + ".";
+        return FileResult::failure(path.empty() ? "Line " + line
+                                                : "Cannot read \"" + path + "\", line " + line,
+                                   fault->reason, fault->line);
+    }
+    parser.apply(scene);
+    return FileResult::success();
+}
+
+} // namespace
+
+std::string format_scene_file(const Scene& scene) {
+    const int count = scene.Nombre_Images;
+    const int last = std::min<int>(count, Image_Max);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(1 + std::max(last + 1, 0) * Rows * Columns) * 5);
+    append_value(bytes, count);
+    for (int image = 0; image <= last; ++image) {
+        for (int row = 0; row < Rows; ++row) {
+            for (int column = 0; column < Columns; ++column) {
+                append_value(bytes, scene.cell(row, column, image));
+            }
+        }
+    }
+    return bytes;
+}
+
+FileResult Sauver_Scene(const Scene& scene) {
+    const std::string path = scene_file_path(scene);
+    if (scene.Nombre_Images > Image_Max) {
+        const std::string reason = "the image count " + std::to_string(scene.Nombre_Images) +
+                                   " is above " + std::to_string(Image_Max);
+        return FileResult::failure("Cannot write \"" + path + "\": " + reason + ".", reason);
+    }
+    return write_file_atomically(path, format_scene_file(scene));
+}
+
+FileResult read_scene_file(const std::string& path, Scene& scene) {
+    std::string chosen = path;
+    int fd = open_for_reading(path);
+    if (fd < 0 && errno == ENOENT) {
+        if (!has_scene_extension(path)) {
+            return not_found(path, {});
+        }
+        const CaseMatch match = find_by_letter_case(path);
+        if (!match.path) {
+            return not_found(path, match.rivals);
+        }
+        chosen = *match.path;
+        fd = open_for_reading(chosen);
+    }
+    if (fd < 0) {
+        return cannot_read(chosen, std::strerror(errno));
+    }
+    const FileDescriptor file(fd);
+
+    // Block by block, and no further than the parser wants: the tail of a file is never read.
+    SceneFileParser parser;
+    std::array<char, 4096> block{};
+    while (parser.wants_more()) {
+        const ssize_t got = ::read(file.get(), block.data(), block.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return cannot_read(chosen, std::strerror(errno));
+        }
+        if (got == 0) {
+            parser.finish();
+        } else {
+            parser.feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
+        }
+    }
+    return conclude(parser, scene, chosen);
+}
+
+FileResult parse_scene_file(std::string_view bytes, Scene& scene) {
+    SceneFileParser parser;
+    parser.feed(bytes);
+    parser.finish();
+    return conclude(parser, scene, {});
+}
+
+FileResult Charger_Scene(Scene& scene) {
+    return read_scene_file(scene_file_path(scene), scene);
 }
 
 } // namespace motifs

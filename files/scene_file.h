@@ -1,22 +1,33 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "files/file_result.h"
 #include "scene/scene.h"
 
 namespace motifs {
 
-/// The scene file's bytes: the count, then every cell of slots 0..count, one value a line.
+/// The scene file's bytes: the count, then every cell of slots 0..count (slot 0 alone for a
+/// count of 0, no cell for a count below 0), one value a line, each as a blank or a minus sign,
+/// the digits and one blank, followed by CR LF. A count above 100 writes slots 0..100 only;
+/// Sauver_Scene refuses such a scene.
 std::string format_scene_file(const Scene& scene);
 
-/// Writes the scene file at the scene's path, replacing it whole or not at all.
+/// Writes the scene file at the scene's path, replacing it whole or not at all. A count above
+/// 100, which no reader would take back, is an error and writes nothing.
 FileResult Sauver_Scene(const Scene& scene);
 
 /// Reads the scene file at `path` into Nombre_Images and the cells of slots 0..count, and
-/// nothing else. On any error the scene stays exactly as it was, and the result says what is
-/// wrong and on which line.
+/// nothing else, reading the file only as far as its last value needed. On any error the scene
+/// stays exactly as it was, and the result says what is wrong and on which line. A missing
+/// file is an error and is not created; when `path` ends in ".scn" and is missing, a file in
+/// the same directory whose name differs from it only in letter case (vague.SCN) is read.
 FileResult read_scene_file(const std::string& path, Scene& scene);
+
+/// Reads a scene file's bytes held in memory by the same rules as read_scene_file; the message
+/// names the line alone.
+FileResult parse_scene_file(std::string_view bytes, Scene& scene);
 
 /// Reads the scene file at the scene's path, as read_scene_file does.
 FileResult Charger_Scene(Scene& scene);

@@ -1,0 +1,57 @@
+// motifs-export: writes the object file of scene files from the command line, with the same
+// reader and writer as the window's "Generate file".
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "export/command_line.h"
+#include "export/scene_export.h"
+
+namespace {
+
+// Output that never reached its file (a full disk, a closed pipe) must not pass for success.
+int finish(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        motifs::report_error("standard output", 0, std::strerror(errno));
+        return status == motifs::Exit_Success ? motifs::Exit_Bad_Input : status;
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    using motifs::CommandLine;
+
+    const motifs::ParsedCommandLine parsed = motifs::parse_command_line(argc, argv);
+    if (parsed.usage_error) {
+        if (!parsed.error.empty()) {
+            motifs::report_error({}, 0, parsed.error);
+        }
+        std::fputs(motifs::usage_hint().c_str(), stderr);
+        return motifs::Exit_Usage;
+    }
+
+    const CommandLine& command = parsed.command;
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        std::fputs(motifs::help_text().c_str(), stdout);
+        return finish(motifs::Exit_Success);
+    case CommandLine::Action::Version:
+        std::fputs("motifs-export (motifs) " MOTIFS_VERSION "\n", stdout);
+        return finish(motifs::Exit_Success);
+    case CommandLine::Action::Convert:
+        break;
+    }
+
+    int status = motifs::Exit_Success;
+    for (const std::string& input : command.inputs) {
+        const std::string output = command.output.value_or(motifs::object_path_beside(input));
+        if (!motifs::export_scene(input, output)) {
+            status = motifs::Exit_Bad_Input;
+        }
+    }
+    return finish(status);
+}

@@ -1,0 +1,230 @@
+#include "files/scene_file_parser.h"
+
+#include <climits>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+namespace motifs {
+
+namespace {
+
+constexpr int Cells_Per_Slot = Rows * Columns;
+constexpr int Lowest = std::numeric_limits<std::int16_t>::min();
+constexpr int Highest = std::numeric_limits<std::int16_t>::max();
+
+// A message quotes this many bytes of a value at most, so a huge value costs no memory.
+constexpr std::size_t Shown_Bytes = 20;
+
+constexpr char Byte_Order_Mark[] = "\xEF\xBB\xBF";
+constexpr std::size_t Mark_Length = sizeof(Byte_Order_Mark) - 1;
+
+bool is_line_end(char byte) {
+    return byte == '\r' || byte == '\n';
+}
+
+bool is_separator(char byte) {
+    return is_line_end(byte) || byte == ',' || byte == ' ' || byte == '\t';
+}
+
+std::string values(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " value" : " values");
+}
+
+} // namespace
+
+void SceneFileParser::feed(std::string_view bytes) {
+    for (const char byte : bytes) {
+        if (!wants_more()) {
+            return;
+        }
+        m_any_byte = true;
+        if (m_checking_mark) {
+            if (byte == Byte_Order_Mark[m_mark_length]) {
+                if (++m_mark_length == Mark_Length) {
+                    m_checking_mark = false;
+                }
+                continue;
+            }
+            // The bytes that looked like the start of a mark were content after all.
+            m_checking_mark = false;
+            for (std::size_t i = 0; i < m_mark_length; ++i) {
+                take(Byte_Order_Mark[i]);
+            }
+        }
+        take(byte);
+    }
+}
+
+void SceneFileParser::finish() {
+    if (!wants_more()) {
+        return;
+    }
+    if (m_checking_mark) {
+        m_checking_mark = false;
+        for (std::size_t i = 0; i < m_mark_length; ++i) {
+            take(Byte_Order_Mark[i]);
+        }
+    }
+    if (wants_more() && m_token.active) {
+        end_token();
+    }
+    if (wants_more()) {
+        end_of_file();
+    }
+}
+
+void SceneFileParser::apply(Scene& scene) const {
+    if (!complete()) {
+        return;
+    }
+    scene.Nombre_Images = *m_count;
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const int image = index / Cells_Per_Slot;
+        const int row = index % Cells_Per_Slot / Columns;
+        const int column = index % Columns;
+        scene.cell(row, column, image) = m_cells[i];
+    }
+}
+
+void SceneFileParser::take(char byte) {
+    if (!is_separator(byte)) {
+        add_to_token(byte);
+        return;
+    }
+    if (m_token.active) {
+        end_token();
+        if (!wants_more()) {
+            return;
+        }
+    }
+    take_separator(byte);
+}
+
+void SceneFileParser::add_to_token(char byte) {
+    Token& token = m_token;
+    if (!token.active) {
+        token = Token{};
+        token.active = true;
+        token.line = m_line;
+    }
+    if (token.length == 0 && (byte == '+' || byte == '-')) {
+        token.negative = byte == '-';
+    } else if (byte >= '0' && byte <= '9') {
+        token.has_digits = true;
+        if (token.magnitude <= Highest + 1) {
+            token.magnitude = token.magnitude * 10 + (byte - '0');
+        }
+    } else {
+        token.is_integer = false;
+    }
+    ++token.length;
+    if (token.shown.size() < Shown_Bytes) {
+        token.shown += byte;
+    }
+    m_after_cr = false;
+    m_at_line_start = false;
+
+    // Past what the message quotes, the rest of a value that is no integer changes nothing.
+    if (!token.is_integer && token.length > Shown_Bytes) {
+        end_token();
+    }
+}
+
+void SceneFileParser::end_token() {
+    const Token& token = m_token;
+    m_token.active = false;
+    if (!token.is_integer || !token.has_digits) {
+        fail(quoted_token() + " is not an integer", token.line);
+        return;
+    }
+    const int value = token.negative ? -token.magnitude : token.magnitude;
+    if (value < Lowest || value > Highest) {
+        fail(quoted_token() + " is outside the range " + std::to_string(Lowest) + " to " +
+                 std::to_string(Highest),
+             token.line);
+        return;
+    }
+    m_value_since_comma = true;
+    m_any_value = true;
+    take_value(static_cast<std::int16_t>(value));
+}
+
+void SceneFileParser::take_value(std::int16_t value) {
+    if (!m_count) {
+        if (value > Image_Max) {
+            fail("the image count " + std::to_string(value) + " is above " +
+                     std::to_string(Image_Max),
+                 m_token.line);
+            return;
+        }
+        m_count = value;
+        // A count below 0 stands alone; 0 still carries slot 0.
+        m_cells_needed = value < 0 ? 0 : static_cast<std::size_t>((value + 1) * Cells_Per_Slot);
+        m_cells.reserve(m_cells_needed);
+    } else {
+        m_cells.push_back(value);
+    }
+    if (m_cells.size() == m_cells_needed) {
+        m_state = State::Complete;
+    }
+}
+
+void SceneFileParser::take_separator(char byte) {
+    if (byte == ',') {
+        if (!m_value_since_comma) {
+            fail(m_any_value ? "an empty value between two commas"
+                             : "a comma before the first value",
+                 m_line);
+            return;
+        }
+        m_value_since_comma = false;
+    }
+    const bool continues_crlf = byte == '\n' && m_after_cr;
+    if (is_line_end(byte) && !continues_crlf && m_line < INT_MAX) {
+        ++m_line;
+    }
+    m_after_cr = byte == '\r';
+    m_at_line_start = is_line_end(byte);
+}
+
+void SceneFileParser::end_of_file() {
+    // The end lies on the last line that has any byte; a final line end starts no new line.
+    const int line = m_at_line_start && m_line > 1 ? m_line - 1 : m_line;
+    if (!m_any_byte) {
+        fail("the file is empty", line);
+    } else if (!m_count) {
+        fail("the file holds no values", line);
+    } else {
+        fail("the file ends after " + values(1 + m_cells.size()) + ", but an image count of " +
+                 std::to_string(*m_count) + " needs " + std::to_string(1 + m_cells_needed),
+             line);
+    }
+}
+
+void SceneFileParser::fail(std::string reason, int line) {
+    m_state = State::Failed;
+    m_fault = SceneFileFault{std::move(reason), line};
+}
+
+std::string SceneFileParser::quoted_token() const {
+    // Bytes that are not printable ASCII are shown as \xNN, so the message stays plain text.
+    std::string text = "\"";
+    for (const char byte : m_token.shown) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x20 || code > 0x7E || byte == '"' || byte == '\\') {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+            text += escaped;
+        } else {
+            text += byte;
+        }
+    }
+    if (m_token.length > m_token.shown.size()) {
+        text += "...";
+    }
+    return text + "\"";
+}
+
+} // namespace motifs

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scene/scene.h"
+
+namespace motifs {
+
+/// What is wrong with a scene file's content, and where.
+struct SceneFileFault {
+    std::string reason; // what is wrong, quoting the value found; no path, no line
+    int line = 0;       // the file's line, from 1
+
+    bool operator==(const SceneFileFault&) const = default;
+};
+
+/// Reads a scene file's bytes as they arrive, in pieces of any size, keeping only the values
+/// read so far: the integers, separated by line ends (CR LF, LF or CR), commas, blanks and
+/// tabs, each with an optional sign. Two commas with nothing but blanks and line ends between
+/// them are an empty value, which is an error, and so is a comma before the first value. A
+/// UTF-8 byte order mark at the start is skipped. It stops as soon as it has the last value
+/// it needs or finds a fault, so what follows is never looked at.
+class SceneFileParser {
+public:
+    /// Takes the next bytes of the file; bytes given once it wants no more are ignored.
+    void feed(std::string_view bytes);
+
+    /// Marks the end of the file: a value it cuts off is complete, a value still missing is a
+    /// fault.
+    void finish();
+
+    /// True until the last value needed is read, a fault is found, or the file has ended.
+    bool wants_more() const { return m_state == State::Reading; }
+
+    /// True once every value the count asks for has been read and no fault found.
+    bool complete() const { return m_state == State::Complete; }
+
+    /// The fault found, if any.
+    const std::optional<SceneFileFault>& fault() const { return m_fault; }
+
+    /// Puts the count and the cells of slots 0..count into the scene, and nothing else. Does
+    /// nothing unless the parser is complete.
+    void apply(Scene& scene) const;
+
+private:
+    enum class State { Reading, Complete, Failed };
+
+    // The value being read: only its first bytes are kept, for the message that quotes it.
+    struct Token {
+        bool active = false;
+        int line = 0;
+        std::size_t length = 0;
+        std::string shown;
+        bool negative = false;
+        bool has_digits = false;
+        bool is_integer = true;
+        int magnitude = 0; // stops growing just past the 16-bit range
+    };
+
+    void take(char byte);
+    void add_to_token(char byte);
+    void end_token();
+    void take_value(std::int16_t value);
+    void take_separator(char byte);
+    void end_of_file();
+    void fail(std::string reason, int line);
+    std::string quoted_token() const;
+
+    State m_state = State::Reading;
+    std::optional<SceneFileFault> m_fault;
+
+    int m_line = 1;
+    bool m_after_cr = false;     // an LF straight after a CR ends the same line
+    bool m_at_line_start = true; // the last byte ended a line
+    bool m_any_byte = false;
+    bool m_checking_mark = true; // the first bytes may be a byte order mark
+    std::size_t m_mark_length = 0;
+    bool m_value_since_comma = false;
+    bool m_any_value = false;
+    Token m_token;
+
+    std::optional<std::int16_t> m_count;
+    std::size_t m_cells_needed = 0;
+    std::vector<std::int16_t> m_cells; // slot by slot, row by row, column by column
+};
+
+} // namespace motifs

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Checks of what the install and the .deb ship. Usage:
+#   check_package.sh metadata SOURCE_DIR MAN_PAGE   the desktop entry, AppStream data, man page
+#   check_package.sh install BUILD_DIR              installs into a temporary prefix and runs
+#                                                   the installed motifs-export there
+#   check_package.sh deb CPACK_CONFIG VERSION       builds the .deb and checks its fields
+set -euo pipefail
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The paths every install holds, relative to its prefix.
+installed_files=(
+    bin/motifs
+    bin/motifs-export
+    share/applications/org.motifs.Motifs.desktop
+    share/icons/hicolor/scalable/apps/org.motifs.Motifs.svg
+    share/metainfo/org.motifs.Motifs.metainfo.xml
+    share/man/man1/motifs-export.1.gz
+)
+
+check_metadata() {
+    local source=$1 man_page=$2
+    desktop-file-validate "$source/org.motifs.Motifs.desktop" || fail "desktop entry rejected"
+    appstreamcli validate --no-net "$source/org.motifs.Motifs.metainfo.xml" ||
+        fail "AppStream metadata rejected"
+    # The desktop entry's Icon must name the icon we install, or desktops show none.
+    grep -qx 'Icon=org.motifs.Motifs' "$source/org.motifs.Motifs.desktop" ||
+        fail "desktop entry names another icon"
+    # groff exits 0 on warnings; any output at all is a fault in the page.
+    local warnings
+    warnings=$(groff -man -ww -z "$man_page" 2>&1)
+    [[ -z $warnings ]] || fail "man page warnings: $warnings"
+}
+
+check_install() {
+    local build=$1 prefix=$scratch
+    # A DESTDIR from the caller's environment would put the files elsewhere.
+    env -u DESTDIR cmake --install "$build" --prefix "$prefix" >/dev/null
+    local file
+    for file in "${installed_files[@]}"; do
+        [[ -f $prefix/$file ]] || fail "the install lacks $file"
+    done
+    [[ -x $prefix/bin/motifs && -x $prefix/bin/motifs-export ]] || fail "programs not executable"
+
+    # A one-image scene, top-left cell lit: the count, then the 64 cells of slots 0 and 1;
+    # the cell of slot 1, row 1, column 0 stands on line 2 + 64 + 8 = 74.
+    local line
+    for ((line = 1; line <= 129; line++)); do
+        case $line in
+        1 | 74) printf ' 1 \r\n' ;;
+        *) printf ' 0 \r\n' ;;
+        esac
+    done >"$prefix/vague.scn"
+    "$prefix/bin/motifs-export" "$prefix/vague.scn" || fail "the installed motifs-export failed"
+    [[ $(cat "$prefix/vague.txt") == $'LDATA  32, 0, 0, 0, 0, 0\r' ]] ||
+        fail "unexpected object file: $(od -c "$prefix/vague.txt")"
+}
+
+check_deb() {
+    local config=$1 version=$2 work=$scratch
+    cpack --config "$config" -B "$work" >"$work/cpack.log" 2>&1 ||
+        { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+
+    local debs=("$work"/*.deb)
+    [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one .deb, got: ${debs[*]}"
+    local deb=${debs[0]}
+
+    [[ $(dpkg-deb -f "$deb" Package) == motifs ]] || fail "package name"
+    [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "version is not $version"
+    [[ $(dpkg-deb -f "$deb" Architecture) == "$(dpkg --print-architecture)" ]] ||
+        fail "architecture"
+
+    local depends
+    depends=$(dpkg-deb -f "$deb" Depends)
+    echo "Depends: $depends"
+    # Found by dpkg-shlibdeps from what the programs link, each with its least version.
+    local library
+    for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+        [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks a versioned $library"
+    done
+
+    local contents
+    contents=$(dpkg-deb -c "$deb")
+    for file in "${installed_files[@]}"; do
+        grep -q " \./usr/$file\$" <<<"$contents" || fail "the .deb lacks /usr/$file"
+    done
+}
+
+case ${1-} in
+metadata) check_metadata "$2" "$3" ;;
+install) check_install "$2" ;;
+deb) check_deb "$2" "$3" ;;
+*) fail "unknown check '${1-}'" ;;
+esac
