@@ -1,0 +1,142 @@
+#pragma once
+
+// What the main window's tests share: a window on its own scene whose Quitter only counts,
+// named access to its controls, and the grid read back as text.
+
+#include <functional>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include "scene/scene.h"
+#include "windows/colour_button.h"
+#include "windows/colours.h"
+#include "windows/mainform.h"
+
+namespace motifs::testing {
+
+using namespace Qt::Literals::StringLiterals;
+
+/// Picks the offscreen platform, whatever the user's session: call it before the QApplication
+/// is made.
+inline void use_test_platform() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+/// A fixed style and number settings, so the tests see the same window wherever they run.
+inline void use_test_settings() {
+    QApplication::setStyle(u"Fusion"_s);
+    QLocale::setDefault(QLocale::c());
+}
+
+struct MainformFixture {
+    MainformFixture() {
+        window.show();
+        ready = QTest::qWaitForWindowExposed(&window);
+    }
+
+    template <typename T = QWidget> T* find(const QString& name) const {
+        return window.findChild<T*>(name);
+    }
+    QAbstractButton* button(const QString& name) const { return find<QAbstractButton>(name); }
+    ColourButton* led(int row, int column) const {
+        return find<ColourButton>(u"Led_%1_%2"_s.arg(row).arg(column));
+    }
+    QLineEdit* field() const { return find<QLineEdit>(u"Numero_Image"_s); }
+    QString count_label() const { return find<QLabel>(u"Label1"_s)->text(); }
+    QTimer* timer() const { return find<QTimer>(u"Timer1"_s); }
+    QColor auto_colour() const { return find<ColourButton>(u"Auto"_s)->colour(); }
+
+    void click(const QString& name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    void click_led(int row, int column) const {
+        QTest::mouseClick(led(row, column), Qt::LeftButton);
+    }
+
+    /// Replaces the field's text by typing, one key at a time, as a user would.
+    void type(const QString& text) const {
+        field()->setFocus();
+        QTest::keyClick(field(), Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty()) {
+            QTest::keyClick(field(), Qt::Key_Backspace);
+        }
+        QTest::keyClicks(field(), text);
+    }
+
+    /// The grid as the buttons show it, a row a line: '#' red, '.' white, '?' anything else.
+    QStringList grid() const {
+        QStringList rows;
+        for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
+            QString line;
+            for (int column = 0; column < Grid_Columns; ++column) {
+                const QColor colour = led(row, column)->colour();
+                line += colour == Red ? u'#' : colour == White ? u'.' : u'?';
+            }
+            rows << line;
+        }
+        return rows;
+    }
+
+    /// Image `image` of the store as the grid should show it.
+    QStringList image(int image) const {
+        QStringList rows;
+        for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
+            QString line;
+            for (int column = 0; column < Grid_Columns; ++column) {
+                line += scene.cell(row, column, image) == 1 ? u'#' : u'.';
+            }
+            rows << line;
+        }
+        return rows;
+    }
+
+    /// Lights a different set of cells in each image 0..100, so any two images look apart.
+    void fill_every_image() {
+        for (int image = 0; image < Slots; ++image) {
+            for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
+                for (int column = 0; column < Grid_Columns; ++column) {
+                    const int bit = (row - First_Grid_Row) * Grid_Columns + column;
+                    scene.cell(row, column, image) =
+                        static_cast<std::int16_t>((image >> (bit % 7)) & 1);
+                }
+            }
+        }
+    }
+
+    Scene scene;
+    int ended = 0;
+    Mainform window{scene, [this] {
+                        ++ended;
+                    }};
+    bool ready = false;
+};
+
+/// Runs `action` and returns the text of every modal message box that came up meanwhile,
+/// pressing OK in each, or running `in_box` instead when one is given.
+inline QStringList collect_message_boxes(const std::function<void()>& action,
+                                         const std::function<void()>& in_box = {}) {
+    QStringList texts;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        texts << box->text();
+        if (in_box) {
+            in_box();
+        } else {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start(5);
+    action();
+    return texts;
+}
+
+} // namespace motifs::testing

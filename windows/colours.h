@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QColor>
+
+namespace motifs {
+
+// The three colours the windows show: a cell's button is white when dark and red when lit;
+// AUTOMATIC is red while playback is stopped and green while it runs.
+inline constexpr QColor White{255, 255, 255};
+inline constexpr QColor Red{255, 0, 0};
+inline constexpr QColor Green{0, 255, 0};
+
+} // namespace motifs

@@ -1,0 +1,297 @@
+#include "windows/mainform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include "files/object_file.h"
+#include "scene/paths.h"
+#include "windows/about.h"
+#include "windows/colour_button.h"
+#include "windows/colours.h"
+#include "windows/form_font.h"
+
+namespace motifs {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Places and sizes are pixels at 96 dpi; Qt scales them on denser screens.
+constexpr QSize Client_Size{507, 291};
+constexpr int Led_Size = 25;
+constexpr int Led_Pitch = 32;
+
+QLabel* create_label(const QString& name, const QString& text, const QRect& geometry,
+                     QWidget* parent, Qt::Alignment horizontal = Qt::AlignLeft) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setAlignment(horizontal | Qt::AlignTop);
+    return label;
+}
+
+QPushButton* create_button(const QString& name, const QString& text, const QRect& geometry,
+                           QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QGroupBox* create_frame(const QString& name, const QString& title, const QRect& geometry,
+                        QWidget* parent) {
+    auto* frame = new QGroupBox(title, parent);
+    frame->setObjectName(name);
+    frame->setGeometry(geometry);
+    return frame;
+}
+
+} // namespace
+
+void Mainform::end_process_now() {
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
+}
+
+Mainform::Mainform(Scene& scene, std::function<void()> end_process, QWidget* parent)
+    : QMainWindow(parent), m_scene(scene), m_editor(scene, *this),
+      m_end_process(std::move(end_process)) {
+    setObjectName(u"Mainform"_s);
+    setWindowTitle(u"Génération de motifs pour le montage de Maelor"_s);
+
+    auto* central = new QWidget(this);
+    central->setFixedSize(Client_Size);
+    // The menu bar keeps the desktop's menu font; the controls take the form's.
+    central->setFont(form_font());
+    setCentralWidget(central);
+    // Frames first: the controls placed over a frame's area must lie above it.
+    create_grid(central);
+    create_scene_frame(central);
+    create_speed_frame(central);
+    create_buttons(central);
+    create_menus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(u"Timer1"_s);
+    // The default coarse timer may be 5 % off; playback ticks must be as long as the slider says.
+    m_timer1->setTimerType(Qt::PreciseTimer);
+    m_timer1->setInterval(1000);
+    connect(m_timer1, &QTimer::timeout, this, [this] { m_editor.playback_step(); });
+
+    m_editor.set_decimal_point(QLocale().decimalPoint().toStdString());
+    m_editor.start_up();
+    set_path_label(QString::fromStdString(scene_path(m_scene)));
+}
+
+void Mainform::create_grid(QWidget* central) {
+    QGroupBox* frame1 = create_frame(u"Frame1"_s, u"Image "_s, {16, 16, 225, 233}, central);
+    for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
+        for (int column = 0; column < Grid_Columns; ++column) {
+            auto* button = new ColourButton(White, frame1);
+            button->setObjectName(u"Led_%1_%2"_s.arg(row).arg(column));
+            button->setGeometry(16 + Led_Pitch * column, 32 + Led_Pitch * (row - First_Grid_Row),
+                                Led_Size, Led_Size);
+            connect(button, &QPushButton::clicked, this,
+                    [this, row, column] { m_editor.toggle_cell(row, column); });
+            m_leds[row - First_Grid_Row][column] = button;
+        }
+    }
+}
+
+void Mainform::create_scene_frame(QWidget* central) {
+    QGroupBox* frame2 = create_frame(u"Frame2"_s, u"Scene creation"_s, {264, 16, 217, 89}, central);
+    create_label(u"Label7"_s, u"Actual picture"_s, {16, 24, 89, 17}, frame2);
+    create_label(u"Label2"_s, u"de"_s, {144, 24, 17, 17}, frame2);
+    m_label1 = create_label(u"Label1"_s, u"1"_s, {160, 24, 33, 17}, frame2, Qt::AlignRight);
+
+    m_numero_image = new QLineEdit(u"1"_s, central);
+    m_numero_image->setObjectName(u"Numero_Image"_s);
+    m_numero_image->setGeometry(368, 40, 33, 19);
+    m_numero_image->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Every change of the text runs the rule, keystroke by keystroke; the editor's own
+    // settings come through set_image_field_text, which is silent since the editor runs it.
+    connect(m_numero_image, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_editor.image_field_changed(text.toStdString()); });
+
+    QFont arrows = form_font(12);
+    arrows.setBold(true);
+    const struct {
+        QString name;
+        QString text;
+        int x;
+        void (SceneEditor::*rule)();
+    } steps[] = {{u"avancer"_s, u"->"_s, 272, &SceneEditor::avancer},
+                 {u"Reculer"_s, u"<-"_s, 344, &SceneEditor::reculer},
+                 {u"Effacer"_s, u"x"_s, 416, &SceneEditor::effacer}};
+    for (const auto& step : steps) {
+        QPushButton* button = create_button(step.name, step.text, {step.x, 72, 57, 25}, central);
+        button->setFont(arrows);
+        connect(button, &QPushButton::clicked, this,
+                [this, rule = step.rule] { (m_editor.*rule)(); });
+    }
+}
+
+void Mainform::create_speed_frame(QWidget* central) {
+    create_frame(u"Frame3"_s, u"Speed"_s, {264, 128, 217, 105}, central);
+
+    auto* speed = new QScrollBar(Qt::Horizontal, central);
+    speed->setObjectName(u"Speed"_s);
+    speed->setGeometry(272, 152, 201, 25);
+    speed->setRange(100, 2000);
+    speed->setValue(500);
+    speed->setSingleStep(1);
+    speed->setPageStep(1);
+    // Only finished changes count: nothing while the thumb is dragged, its value on release.
+    speed->setTracking(false);
+    connect(speed, &QScrollBar::valueChanged, this, &Mainform::speed_changed);
+
+    m_auto = new ColourButton(u"AUTOMATIC"_s, Red, central);
+    m_auto->setObjectName(u"Auto"_s);
+    m_auto->setGeometry(272, 192, 201, 25);
+    connect(m_auto, &QPushButton::clicked, this, &Mainform::auto_clicked);
+}
+
+void Mainform::create_buttons(QWidget* central) {
+    QPushButton* fichier_objet =
+        create_button(u"Fichier_Objet"_s, u"Generate file"_s, {272, 240, 129, 33}, central);
+    connect(fichier_objet, &QPushButton::clicked, this, &Mainform::fichier_objet_clicked);
+    QPushButton* fin = create_button(u"Fin"_s, u"Exit"_s, {416, 240, 57, 33}, central);
+    connect(fin, &QPushButton::clicked, this, &Mainform::Quitter);
+
+    m_nom_fichier = create_label(u"Nom_Fichier"_s, QString(), {16, 264, 225, 17}, central);
+}
+
+void Mainform::create_menus() {
+    // In the window whatever the desktop: the client area lies below it, and a global menu
+    // would not show "Help", which has no submenu.
+    menuBar()->setNativeMenuBar(false);
+
+    QMenu* files = menuBar()->addMenu(u"File"_s);
+    files->setObjectName(u"Files"_s);
+    const struct {
+        QString name;
+        QString text;
+        void (Mainform::*handler)();
+    } items[] = {{u"Load"_s, u"Open"_s, &Mainform::show_load_dialog},
+                 {u"Save"_s, u"Save"_s, &Mainform::show_save_dialog},
+                 {u"Rien"_s, QString(23, u'-'), nullptr},
+                 {u"Exit"_s, u"Exit"_s, &Mainform::Quitter}};
+    for (const auto& item : items) {
+        QAction* action = files->addAction(item.text);
+        action->setObjectName(item.name);
+        if (item.handler != nullptr) {
+            connect(action, &QAction::triggered, this, item.handler);
+        }
+    }
+
+    QAction* help = menuBar()->addAction(u"Help"_s);
+    help->setObjectName(u"Help"_s);
+    connect(help, &QAction::triggered, this, &Mainform::show_about);
+}
+
+void Mainform::show_image(std::int16_t image) {
+    for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
+        for (int column = 0; column < Grid_Columns; ++column) {
+            led(row, column)->set_colour(m_scene.cell(row, column, image) == 1 ? Red : White);
+        }
+    }
+}
+
+bool Mainform::cell_shown_lit(int row, int column) const {
+    return led(row, column)->colour() != White;
+}
+
+void Mainform::show_cell(int row, int column, bool lit) {
+    led(row, column)->set_colour(lit ? Red : White);
+}
+
+void Mainform::set_image_field_text(const std::string& text) {
+    const QSignalBlocker blocker(m_numero_image);
+    m_numero_image->setText(QString::fromStdString(text));
+}
+
+std::string Mainform::image_field_text() const {
+    return m_numero_image->text().toStdString();
+}
+
+void Mainform::set_count_label(std::int16_t count) {
+    m_label1->setText(QString::number(count));
+}
+
+void Mainform::set_path_label(const QString& text) {
+    m_nom_fichier->setText(text);
+}
+
+void Mainform::Quitter() {
+    m_timer1->stop();
+    hide();
+    // Hiding a modal message box also ends its event loop, should the end come back to us.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->hide();
+    }
+    m_end_process();
+}
+
+void Mainform::show_load_dialog() {}
+
+void Mainform::show_save_dialog() {}
+
+void Mainform::show_about() {
+    if (m_about == nullptr) {
+        m_about = new About(this);
+        // Closed by its close box it goes, and the next "Help" makes a new one; "OK" only hides.
+        m_about->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void Mainform::closeEvent(QCloseEvent* event) {
+    Quitter();
+    event->accept();
+}
+
+void Mainform::auto_clicked() {
+    // The button's colour is the playback state.
+    if (m_auto->colour() == Red) {
+        m_timer1->start();
+        m_scene.Image_Auto = 1;
+        m_auto->set_colour(Green);
+    } else {
+        m_timer1->stop();
+        m_auto->set_colour(Red);
+    }
+}
+
+void Mainform::speed_changed(int value) {
+    m_scene.Vitesse = static_cast<std::int16_t>(value);
+    m_timer1->setInterval(m_scene.Vitesse);
+}
+
+void Mainform::fichier_objet_clicked() {
+    // Halts playback but leaves AUTOMATIC green: the next click on it only turns it red.
+    m_timer1->stop();
+    if (const FileResult result = Generer_Fichier_Objet(m_scene); !result.ok()) {
+        // The program's boxes carry its caption and no icon.
+        QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString::fromStdString(result.error),
+                        QMessageBox::Ok, this);
+        box.exec();
+    }
+}
+
+} // namespace motifs

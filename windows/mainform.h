@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "scene/editor.h"
+#include "scene/scene.h"
+#include "scene/scene_view.h"
+#include "windows/main_labels.h"
+
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+namespace motifs {
+
+class About;
+class ColourButton;
+
+/// The start-up window and the scene's view: the LED grid, the image-number field with its
+/// navigation buttons, playback, "Generate file", "Exit" and the menu. Every rule is the
+/// editor's; the window only shows its effects and owns the playback timer.
+class Mainform final : public QMainWindow, public SceneView, public MainLabels {
+    Q_OBJECT
+
+public:
+    /// Ends the process at once: no destructors, no questions, nothing saved.
+    static void end_process_now();
+
+    /// Builds the window and gives the scene its start-up values. `end_process` is what
+    /// Quitter calls once the windows are hidden; only tests pass one that returns.
+    explicit Mainform(Scene& scene, std::function<void()> end_process = end_process_now,
+                      QWidget* parent = nullptr);
+
+    /// Afficher_Image: paints image `image` (a store slot 0..100) onto the grid.
+    void show_image(std::int16_t image) override;
+    bool cell_shown_lit(int row, int column) const override;
+    void show_cell(int row, int column, bool lit) override;
+    /// Sets the field's text without running its change rule: the editor runs it itself.
+    void set_image_field_text(const std::string& text) override;
+    std::string image_field_text() const override;
+    void set_count_label(std::int16_t count) override;
+    void set_path_label(const QString& text) override;
+
+    /// Hides every window, stops playback and ends the process, whatever is open.
+    void Quitter();
+
+    /// Show the Load and Save dialogs without blocking; nothing yet, until they are wired in.
+    void show_load_dialog();
+    void show_save_dialog();
+    /// Shows the About window without blocking, creating it when it is not there.
+    void show_about();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    static constexpr int Grid_Rows = Last_Grid_Row - First_Grid_Row + 1;
+
+    void create_grid(QWidget* central);
+    void create_scene_frame(QWidget* central);
+    void create_speed_frame(QWidget* central);
+    void create_buttons(QWidget* central);
+    void create_menus();
+
+    ColourButton* led(int row, int column) const { return m_leds[row - First_Grid_Row][column]; }
+
+    void auto_clicked();
+    void speed_changed(int value);
+    void fichier_objet_clicked();
+
+    Scene& m_scene;
+    SceneEditor m_editor;
+    std::function<void()> m_end_process;
+
+    std::array<std::array<ColourButton*, Grid_Columns>, Grid_Rows> m_leds{};
+    QLineEdit* m_numero_image = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_nom_fichier = nullptr;
+    ColourButton* m_auto = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QPointer<About> m_about;
+};
+
+} // namespace motifs
