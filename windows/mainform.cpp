@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -19,9 +18,14 @@
 #include "files/object_file.h"
 #include "scene/paths.h"
 #include "windows/about.h"
+#include "windows/charger.h"
 #include "windows/colour_button.h"
 #include "windows/colours.h"
+#include "windows/drives.h"
 #include "windows/form_font.h"
+#include "windows/message_box.h"
+#include "windows/program_title.h"
+#include "windows/sauver.h"
 
 namespace motifs {
 
@@ -70,7 +74,7 @@ Mainform::Mainform(Scene& scene, std::function<void()> end_process, QWidget* par
     : QMainWindow(parent), m_scene(scene), m_editor(scene, *this),
       m_end_process(std::move(end_process)) {
     setObjectName(u"Mainform"_s);
-    setWindowTitle(u"Génération de motifs pour le montage de Maelor"_s);
+    setWindowTitle(program_title());
 
     auto* central = new QWidget(this);
     central->setFixedSize(Client_Size);
@@ -246,9 +250,31 @@ void Mainform::Quitter() {
     m_end_process();
 }
 
-void Mainform::show_load_dialog() {}
+namespace {
 
-void Mainform::show_save_dialog() {}
+// Brings a window made on first use to the front, without blocking the main window.
+void present(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+void Mainform::show_load_dialog() {
+    // Made on first use, so that nothing of it costs at start; its close box discards it.
+    if (m_charger == nullptr) {
+        m_charger = new Charger(m_scene, *this, Drives::of_this_system(), this);
+    }
+    present(m_charger);
+}
+
+void Mainform::show_save_dialog() {
+    if (m_sauver == nullptr) {
+        m_sauver = new Sauver(m_scene, *this, Drives::of_this_system(), this);
+    }
+    present(m_sauver);
+}
 
 void Mainform::show_about() {
     if (m_about == nullptr) {
@@ -256,9 +282,7 @@ void Mainform::show_about() {
         // Closed by its close box it goes, and the next "Help" makes a new one; "OK" only hides.
         m_about->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_about->show();
-    m_about->raise();
-    m_about->activateWindow();
+    present(m_about);
 }
 
 void Mainform::closeEvent(QCloseEvent* event) {
@@ -287,10 +311,7 @@ void Mainform::fichier_objet_clicked() {
     // Halts playback but leaves AUTOMATIC green: the next click on it only turns it red.
     m_timer1->stop();
     if (const FileResult result = Generer_Fichier_Objet(m_scene); !result.ok()) {
-        // The program's boxes carry its caption and no icon.
-        QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString::fromStdString(result.error),
-                        QMessageBox::Ok, this);
-        box.exec();
+        show_message(this, QString::fromStdString(result.error));
     }
 }
 

@@ -20,7 +20,9 @@ class QTimer;
 namespace motifs {
 
 class About;
+class Charger;
 class ColourButton;
+class Sauver;
 
 /// The start-up window and the scene's view: the LED grid, the image-number field with its
 /// navigation buttons, playback, "Generate file", "Exit" and the menu. Every rule is the
@@ -50,7 +52,7 @@ public:
     /// Hides every window, stops playback and ends the process, whatever is open.
     void Quitter();
 
-    /// Show the Load and Save dialogs without blocking; nothing yet, until they are wired in.
+    /// Show the Load and Save dialogs without blocking, creating them when they are not there.
     void show_load_dialog();
     void show_save_dialog();
     /// Shows the About window without blocking, creating it when it is not there.
@@ -85,6 +87,8 @@ private:
     ColourButton* m_auto = nullptr;
     QTimer* m_timer1 = nullptr;
     QPointer<About> m_about;
+    QPointer<Charger> m_charger;
+    QPointer<Sauver> m_sauver;
 };
 
 } // namespace motifs

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,8 @@
 #include "files/object_file.h"
 #include "mainform_fixture.h"
 #include "scene/paths.h"
+#include "windows/charger.h"
+#include "windows/sauver.h"
 
 namespace motifs::testing {
 
@@ -384,6 +387,35 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(m_f->ended, 1);
         QVERIFY(!m_f->window.isVisible());
+    }
+
+    // Both dialogs come up from the menu without blocking: the grid, the field and playback
+    // go on while they are open. A close box discards a dialog; the menu makes it anew.
+    void dialogs_open_while_the_window_is_edited() {
+        m_f->find<QAction>(u"Load"_s)->trigger();
+        m_f->find<QAction>(u"Save"_s)->trigger();
+        auto* charger = m_f->window.findChild<Charger*>();
+        auto* sauver = m_f->window.findChild<Sauver*>();
+        QVERIFY(charger != nullptr && charger->isVisible() && charger->isWindow());
+        QVERIFY(sauver != nullptr && sauver->isVisible() && sauver->isWindow());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+        m_f->click_led(2, 3);
+        m_f->click(u"avancer"_s);
+        m_f->click(u"Auto"_s);
+        QMetaObject::invokeMethod(m_f->timer(), "timeout");
+        QCOMPARE(m_f->scene.cell(2, 3, 1), 1);
+        QCOMPARE(m_f->scene.Nombre_Images, 2);
+        QCOMPARE(m_f->scene.Image_Courante, 2);
+        QVERIFY(charger->isVisible() && sauver->isVisible());
+
+        const QPointer<Charger> closed = charger;
+        charger->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closed.isNull());
+        m_f->find<QAction>(u"Load"_s)->trigger();
+        auto* again = m_f->window.findChild<Charger*>();
+        QVERIFY(again != nullptr && again->isVisible());
     }
 
 private:

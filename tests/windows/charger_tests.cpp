@@ -1,0 +1,369 @@
+#include "windows/charger.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "dialog_test_support.h"
+#include "files/scene_file.h"
+#include "scene/paths.h"
+#include "scene/scene.h"
+#include "windows/colour_button.h"
+#include "windows/directory_list.h"
+#include "windows/program_title.h"
+#include "windows/scene_file_list.h"
+
+namespace motifs {
+
+using namespace testing;
+using namespace Qt::Literals::StringLiterals;
+
+class ChargerTests final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void places_every_control_data();
+    void places_every_control();
+    void looks_as_designed();
+    void focus_starts_on_cancel_and_follows_the_tab_order();
+    void has_no_default_or_cancel_button();
+
+    void opens_on_the_start_directory_and_name();
+    void loads_the_start_up_scene();
+    void clicking_a_file_sets_the_directory_and_name_data();
+    void clicking_a_file_sets_the_directory_and_name();
+    void arrow_keys_choose_a_file_too();
+    void loads_the_chosen_file_and_updates_the_labels();
+    void failed_load_shows_the_error_and_changes_nothing_data();
+    void failed_load_shows_the_error_and_changes_nothing();
+    void cancel_keeps_the_typed_name_and_directory();
+
+    void each_activation_takes_the_scene_again();
+    void coming_back_from_a_message_is_no_activation();
+    void close_box_discards_the_dialog_and_touches_nothing();
+
+private:
+    QString home(const QString& relative = {}) const {
+        return relative.isEmpty() ? m_home->path() : m_home->filePath(relative);
+    }
+    void open_dialog();
+    template <typename T> T* control(const QString& name) const {
+        return m_dialog->findChild<T*>(name);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<Drives> m_drives;
+    Scene m_scene;
+    FakeLabels m_labels;
+    QPointer<Charger> m_dialog;
+};
+
+// A scene of `count` images whose last image has one lit cell, as its file holds it.
+QByteArray make_scene_file(std::int16_t count) {
+    Scene scene;
+    scene.Nombre_Images = count;
+    scene.cell(2, 3, count) = 1;
+    return QByteArray::fromStdString(format_scene_file(scene));
+}
+
+// The home directory, where the scene starts: scenes/ with vague.SCN (3 images), a.b.SCN,
+// .SCN and bad.SCN (no number); the drive "usb" cannot be read.
+void ChargerTests::init() {
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("HOME", m_home->path().toUtf8());
+    make_directory(home(u"scenes"_s));
+    make_directory(home(u"usb"_s));
+    write_file(home(u"scenes/vague.SCN"_s), make_scene_file(3));
+    write_file(home(u"scenes/a.b.SCN"_s), make_scene_file(1));
+    write_file(home(u"scenes/.SCN"_s), make_scene_file(1));
+    write_file(home(u"scenes/bad.SCN"_s), "x\r\n");
+    m_drives = std::make_unique<Drives>(make_drives({u"/"_s, home(u"usb"_s)}, {home(u"usb"_s)}));
+
+    m_scene = Scene{};
+    m_scene.Chemin = start_directory();
+    m_labels = FakeLabels{};
+}
+
+void ChargerTests::cleanup() {
+    delete m_dialog;
+    m_drives.reset();
+    m_home.reset();
+}
+
+void ChargerTests::open_dialog() {
+    m_dialog = new Charger(m_scene, m_labels, *m_drives);
+    open_window(m_dialog);
+}
+
+void ChargerTests::places_every_control_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("drive list") << "Drive1" << QRect(8, 8, 193, 21);
+    QTest::newRow("directory list") << "Dir1" << QRect(8, 40, 193, 216);
+    QTest::newRow("caption") << "Label1" << QRect(216, 8, 185, 17);
+    QTest::newRow("name field") << "Text1" << QRect(208, 40, 169, 21);
+    QTest::newRow("file list") << "File1" << QRect(216, 80, 161, 136);
+    QTest::newRow("Cancel") << "Command2" << QRect(216, 232, 65, 25);
+    QTest::newRow("Load") << "Action" << QRect(312, 232, 65, 25);
+}
+
+void ChargerTests::places_every_control() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    open_dialog();
+    const QWidget* widget = control<QWidget>(name);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->geometry(), geometry);
+    QVERIFY(widget->isVisible());
+}
+
+void ChargerTests::looks_as_designed() {
+    open_dialog();
+    QCOMPARE(m_dialog->windowTitle(), u"Load a file"_s);
+    QCOMPARE(m_dialog->size(), QSize(409, 276));
+    QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
+    QCOMPARE(m_dialog->grab().toImage().pixelColor(2, 2), QColor(0, 255, 0));
+    QVERIFY(!m_dialog->windowIcon().isNull());
+    QCOMPARE(m_dialog->cursor().shape(), Qt::ArrowCursor);
+
+    const auto* caption = control<QLabel>(u"Label1"_s);
+    QCOMPARE(caption->text(), u"Load file (.SCN) :"_s);
+    QCOMPARE(caption->font().pointSizeF(), 9.75);
+    QVERIFY(caption->font().bold());
+    QVERIFY(!caption->autoFillBackground());
+
+    auto* cancel = control<ColourButton>(u"Command2"_s);
+    QVERIFY(cancel != nullptr);
+    QCOMPARE(cancel->text(), u"Cancel"_s);
+    QCOMPARE(cancel->colour(), QColor(255, 128, 0));
+    QCOMPARE(cancel->grab().toImage().pixelColor(6, 6), QColor(255, 128, 0));
+    QCOMPARE(control<QPushButton>(u"Action"_s)->text(), u"Load"_s);
+    QVERIFY(control<QLineEdit>(u"Text1"_s) != nullptr);
+}
+
+void ChargerTests::focus_starts_on_cancel_and_follows_the_tab_order() {
+    open_dialog();
+    QCOMPARE(walk_tab_order(6), (QStringList{u"Command2"_s, u"Text1"_s, u"File1"_s, u"Drive1"_s,
+                                             u"Dir1"_s, u"Action"_s, u"Command2"_s}));
+}
+
+void ChargerTests::has_no_default_or_cancel_button() {
+    open_dialog();
+    for (const QPushButton* button : m_dialog->findChildren<QPushButton*>()) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+    auto* name = control<QLineEdit>(u"Text1"_s);
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::keyClick(name, Qt::Key_Escape);
+    QVERIFY(m_dialog->isVisible());
+    QVERIFY(m_labels.paths.isEmpty());
+}
+
+void ChargerTests::opens_on_the_start_directory_and_name() {
+    open_dialog();
+    QCOMPARE(control<DirectoryList>(u"Dir1"_s)->path(), home());
+    QCOMPARE(control<QLineEdit>(u"Text1"_s)->text(), u"Sans_Nom.SCN"_s);
+    QCOMPARE(m_scene.Chemin, start_directory());
+    QCOMPARE(m_scene.Nom_Scene, std::string(Start_Nom_Scene));
+    // The Load dialog writes the main window's labels only once it has loaded.
+    QVERIFY(m_labels.paths.isEmpty());
+}
+
+void ChargerTests::loads_the_start_up_scene() {
+    write_file(home(u"Sans_Nom.SCN.scn"_s), make_scene_file(2));
+    open_dialog();
+    QTest::mouseClick(control<QPushButton>(u"Action"_s), Qt::LeftButton);
+
+    QCOMPARE(m_scene.Nombre_Images, 2);
+    QCOMPARE(m_scene.cell(2, 3, 2), 1);
+    QCOMPARE(m_labels.paths, QStringList{home(u"Sans_Nom.SCN.scn"_s)});
+    QCOMPARE(m_labels.counts, QList<std::int16_t>{2});
+    QVERIFY(m_dialog != nullptr);
+    QVERIFY(!m_dialog->isVisible());
+}
+
+void ChargerTests::clicking_a_file_sets_the_directory_and_name_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("vague.SCN") << "vague.SCN"
+                               << "vague";
+    QTest::newRow("a.b.SCN") << "a.b.SCN"
+                             << "a";
+    QTest::newRow(".SCN") << ".SCN"
+                          << ".SCN";
+}
+
+void ChargerTests::clicking_a_file_sets_the_directory_and_name() {
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+    open_dialog();
+    double_click_item(control<DirectoryList>(u"Dir1"_s), u"scenes"_s);
+    // Moving through the directories alone leaves the scene's directory as it was.
+    QCOMPARE(m_scene.Chemin, start_directory());
+
+    click_item(control<SceneFileList>(u"File1"_s), file);
+    QCOMPARE(m_scene.Chemin, home(u"scenes"_s).toStdString());
+    QCOMPARE(m_scene.Nom_Scene, name.toStdString());
+    QCOMPARE(control<QLineEdit>(u"Text1"_s)->text(), name);
+}
+
+void ChargerTests::arrow_keys_choose_a_file_too() {
+    m_scene.Chemin = home(u"scenes"_s).toStdString();
+    open_dialog();
+    auto* files = control<SceneFileList>(u"File1"_s);
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Down);
+    QCOMPARE(m_scene.Nom_Scene, ".SCN");
+    QTest::keyClick(files, Qt::Key_Down);
+    QCOMPARE(files->currentItem()->text(), u"a.b.SCN"_s);
+    QCOMPARE(m_scene.Nom_Scene, "a");
+}
+
+void ChargerTests::loads_the_chosen_file_and_updates_the_labels() {
+    m_scene.Image_Courante = 7;
+    open_dialog();
+    double_click_item(control<DirectoryList>(u"Dir1"_s), u"scenes"_s);
+    click_item(control<SceneFileList>(u"File1"_s), u"vague.SCN"_s);
+    QTest::mouseClick(control<QPushButton>(u"Action"_s), Qt::LeftButton);
+
+    QCOMPARE(m_scene.Nombre_Images, 3);
+    QCOMPARE(m_scene.cell(2, 3, 3), 1);
+    QCOMPARE(m_scene.Image_Courante, 7);
+    QCOMPARE(m_labels.paths, QStringList{home(u"scenes/vague.scn"_s)});
+    QCOMPARE(m_labels.counts, QList<std::int16_t>{3});
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(m_dialog->cursor().shape(), Qt::ArrowCursor);
+}
+
+void ChargerTests::failed_load_shows_the_error_and_changes_nothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no number in the file") << "bad";
+    QTest::newRow("no such file") << "missing";
+}
+
+void ChargerTests::failed_load_shows_the_error_and_changes_nothing() {
+    QFETCH(QString, name);
+    m_scene.Chemin = home(u"scenes"_s).toStdString();
+    m_scene.cell(1, 1, 1) = 1;
+    open_dialog();
+    auto* field = control<QLineEdit>(u"Text1"_s);
+    field->clear();
+    QTest::keyClicks(field, name);
+    const Scene before = m_scene;
+    Scene probe = m_scene;
+    const FileResult expected = Charger_Scene(probe);
+    QVERIFY(!expected.ok());
+
+    MessageCatcher catcher;
+    QTest::mouseClick(control<QPushButton>(u"Action"_s), Qt::LeftButton);
+
+    QCOMPARE(catcher.messages.size(), 1);
+    QCOMPARE(catcher.messages.first().text, to_qstring(expected.error));
+    QVERIFY(catcher.messages.first().text.contains(home(u"scenes"_s)));
+    QCOMPARE(catcher.messages.first().title, program_title());
+    QVERIFY(m_scene == before);
+    QVERIFY(m_labels.paths.isEmpty());
+    QVERIFY(m_labels.counts.isEmpty());
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(m_dialog->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!QFile::exists(home(u"scenes/missing.scn"_s)));
+}
+
+void ChargerTests::cancel_keeps_the_typed_name_and_directory() {
+    open_dialog();
+    double_click_item(control<DirectoryList>(u"Dir1"_s), u"scenes"_s);
+    auto* field = control<QLineEdit>(u"Text1"_s);
+    field->clear();
+    QTest::keyClicks(field, u"neu"_s);
+    QTest::mouseClick(control<QPushButton>(u"Command2"_s), Qt::LeftButton);
+
+    QVERIFY(m_dialog != nullptr);
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(m_scene.Chemin, home(u"scenes"_s).toStdString());
+    QCOMPARE(m_scene.Nom_Scene, "neu");
+    QCOMPARE(scene_path(m_scene, ".scn"), home(u"scenes/neu.scn"_s).toStdString());
+    QVERIFY(m_labels.paths.isEmpty());
+}
+
+void ChargerTests::each_activation_takes_the_scene_again() {
+    QWidget main_window;
+    main_window.resize(100, 100);
+    open_window(&main_window);
+    open_dialog();
+    auto* directories = control<DirectoryList>(u"Dir1"_s);
+    auto* field = control<QLineEdit>(u"Text1"_s);
+
+    // The main window changes the scene while the user is there; coming back takes it.
+    open_window(&main_window);
+    m_scene.Chemin = home(u"scenes"_s).toStdString();
+    m_scene.Nom_Scene = "vague";
+    open_window(m_dialog);
+    QCOMPARE(directories->path(), home(u"scenes"_s));
+    QCOMPARE(field->text(), u"vague"_s);
+
+    // Hidden by Cancel and shown again from the main window, the dialog is the same one and
+    // activates again.
+    QTest::mouseClick(control<QPushButton>(u"Command2"_s), Qt::LeftButton);
+    open_window(&main_window);
+    m_scene.Chemin = home().toStdString();
+    const QPointer<Charger> first = m_dialog;
+    open_window(m_dialog);
+    QCOMPARE(m_dialog, first);
+    QCOMPARE(directories->path(), home());
+
+    // Called directly, the handling does the same.
+    m_scene.Nom_Scene = "direct";
+    m_dialog->handle_activation();
+    QCOMPARE(field->text(), u"direct"_s);
+}
+
+void ChargerTests::coming_back_from_a_message_is_no_activation() {
+    QWidget main_window;
+    main_window.resize(100, 100);
+    open_dialog();
+    double_click_item(control<DirectoryList>(u"Dir1"_s), u"scenes"_s);
+
+    MessageCatcher catcher;
+    choose_drive(control<QComboBox>(u"Drive1"_s), home(u"usb"_s));
+    QCOMPARE(catcher.messages.size(), 1);
+    open_window(m_dialog);
+    QCOMPARE(control<DirectoryList>(u"Dir1"_s)->path(), home(u"scenes"_s));
+    QCOMPARE(control<QComboBox>(u"Drive1"_s)->currentData().toString(), u"/"_s);
+
+    open_window(&main_window);
+    open_window(m_dialog);
+    QCOMPARE(control<DirectoryList>(u"Dir1"_s)->path(), home());
+}
+
+void ChargerTests::close_box_discards_the_dialog_and_touches_nothing() {
+    open_dialog();
+    const Scene before = m_scene;
+    QVERIFY(m_dialog->close());
+    QTRY_VERIFY(m_dialog.isNull());
+    QVERIFY(m_scene == before);
+    QVERIFY(m_labels.paths.isEmpty());
+    QVERIFY(m_labels.counts.isEmpty());
+}
+
+} // namespace motifs
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    motifs::ChargerTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "charger_tests.moc"

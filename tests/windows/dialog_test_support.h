@@ -1,0 +1,160 @@
+#pragma once
+
+// Helpers for the tests of the Load and Save dialogs and of the parts they share.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QByteArray>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "windows/drives.h"
+#include "windows/main_labels.h"
+
+namespace motifs::testing {
+
+/// Notes everything the dialogs write into the main window's labels.
+class FakeLabels final : public MainLabels {
+public:
+    void set_path_label(const QString& text) override { paths.append(text); }
+    void set_count_label(std::int16_t count) override { counts.append(count); }
+
+    QStringList paths;
+    QList<std::int16_t> counts;
+};
+
+/// A message box as it came up.
+struct Message {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+};
+
+/// Answers with OK every message box that comes up while it lives, noting what it said; the
+/// optional `while_shown` runs while each box waits, to look at the windows behind it.
+class MessageCatcher final {
+public:
+    explicit MessageCatcher(std::function<void()> while_shown = {})
+        : m_while_shown(std::move(while_shown)) {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { answer(); });
+        m_timer.start(5);
+    }
+
+    QList<Message> messages;
+
+private:
+    void answer() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        messages.append({box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
+                         box->windowModality()});
+        if (m_while_shown) {
+            m_while_shown();
+        }
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            ok->click();
+        } else {
+            box->reject();
+        }
+    }
+
+    std::function<void()> m_while_shown;
+    QTimer m_timer;
+};
+
+/// Drives with the given roots, of which those in `unready` cannot be read.
+inline Drives make_drives(const QStringList& roots, const QStringList& unready = {}) {
+    return Drives([roots] { return roots; },
+                  [unready](const QString& root) { return !unready.contains(root); });
+}
+
+inline void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+inline void make_directory(const QString& path) {
+    QVERIFY2(QDir().mkpath(path), qPrintable(path));
+}
+
+inline QString to_qstring(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+/// The texts of a list's items, in order.
+inline QStringList list_items(const QListWidget* list) {
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        texts.append(list->item(row)->text());
+    }
+    return texts;
+}
+
+/// Clicks the file list's item of that name, as the user does.
+inline void click_item(QListWidget* list, const QString& text) {
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(found.size() == 1, qPrintable(text));
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found.first()).center());
+}
+
+/// Double-clicks the directory list's entry of that name, as the user does to open it.
+inline void double_click_item(QTreeWidget* tree, const QString& text) {
+    const QList<QTreeWidgetItem*> found =
+        tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY2(found.size() == 1, qPrintable(text));
+    tree->scrollToItem(found.first());
+    const QPoint centre = tree->visualItemRect(found.first()).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, centre);
+}
+
+/// Chooses the drive of that root in the drive list, as picking it from the list does.
+inline void choose_drive(QComboBox* drives, const QString& root) {
+    const int index = drives->findData(root);
+    QVERIFY2(index >= 0, qPrintable(root));
+    drives->setCurrentIndex(index);
+}
+
+/// Shows a window and waits until it is the active one.
+inline void open_window(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+/// The object names of the widgets the focus visits, from the one that has it, over `steps`
+/// presses of Tab.
+inline QStringList walk_tab_order(int steps) {
+    QStringList names;
+    for (int step = 0; step <= steps; ++step) {
+        QWidget* focused = QApplication::focusWidget();
+        names.append(focused == nullptr ? QString() : focused->objectName());
+        if (focused == nullptr) {
+            break;
+        }
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    return names;
+}
+
+} // namespace motifs::testing

@@ -1,0 +1,292 @@
+#include "windows/sauver.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "dialog_test_support.h"
+#include "files/scene_file.h"
+#include "scene/paths.h"
+#include "scene/scene.h"
+#include "windows/colour_button.h"
+#include "windows/directory_list.h"
+#include "windows/program_title.h"
+#include "windows/scene_file_list.h"
+
+namespace motifs {
+
+using namespace testing;
+using namespace Qt::Literals::StringLiterals;
+
+class SauverTests final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void places_every_control_data();
+    void places_every_control();
+    void looks_as_designed();
+    void focus_starts_on_save_and_follows_the_tab_order();
+    void has_no_default_or_cancel_button();
+
+    void opens_on_the_start_directory_and_name();
+    void typing_updates_the_path_label_at_each_keystroke();
+    void cancel_keeps_the_typed_name();
+    void saves_into_chemin_from_whatever_directory_is_shown();
+    void progress_bar_reads_zero_at_each_activation();
+    void failed_save_shows_the_error_and_changes_nothing();
+    void close_box_discards_the_dialog_and_touches_nothing();
+
+private:
+    QString home(const QString& relative = {}) const {
+        return relative.isEmpty() ? m_home->path() : m_home->filePath(relative);
+    }
+    void open_dialog();
+    template <typename T> T* control(const QString& name) const {
+        return m_dialog->findChild<T*>(name);
+    }
+    void press_save() const {
+        QTest::mouseClick(control<QPushButton>(u"Command1"_s), Qt::LeftButton);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<Drives> m_drives;
+    Scene m_scene;
+    FakeLabels m_labels;
+    QPointer<Sauver> m_dialog;
+};
+
+// The home directory, where the scene starts, and elsewhere/ with the scene file old.SCN.
+void SauverTests::init() {
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("HOME", m_home->path().toUtf8());
+    make_directory(home(u"elsewhere"_s));
+    write_file(home(u"elsewhere/old.SCN"_s), " 0 \r\n");
+    m_drives = std::make_unique<Drives>(make_drives({u"/"_s}));
+
+    m_scene = Scene{};
+    m_scene.Chemin = start_directory();
+    m_labels = FakeLabels{};
+}
+
+void SauverTests::cleanup() {
+    delete m_dialog;
+    m_drives.reset();
+    m_home.reset();
+}
+
+void SauverTests::open_dialog() {
+    m_dialog = new Sauver(m_scene, m_labels, *m_drives);
+    open_window(m_dialog);
+}
+
+void SauverTests::places_every_control_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("drive list") << "Drive1" << QRect(16, 24, 225, 21);
+    QTest::newRow("directory list") << "Dir1" << QRect(16, 56, 225, 186);
+    QTest::newRow("name field") << "Text1" << QRect(272, 24, 185, 19);
+    QTest::newRow("progress bar") << "ProgressBar1" << QRect(272, 56, 185, 17);
+    QTest::newRow("per cent") << "Label1" << QRect(464, 56, 9, 17);
+    QTest::newRow("file list") << "File1" << QRect(272, 80, 193, 136);
+    QTest::newRow("Cancel") << "Command2" << QRect(272, 224, 89, 33);
+    QTest::newRow("SAVE") << "Command1" << QRect(376, 224, 89, 33);
+}
+
+void SauverTests::places_every_control() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    open_dialog();
+    const QWidget* widget = control<QWidget>(name);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->geometry(), geometry);
+    QVERIFY(widget->isVisible());
+}
+
+void SauverTests::looks_as_designed() {
+    open_dialog();
+    const QColor yellow(255, 255, 0);
+    QCOMPARE(m_dialog->windowTitle(), u"Save a file"_s);
+    QCOMPARE(m_dialog->size(), QSize(492, 262));
+    QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
+    QCOMPARE(m_dialog->grab().toImage().pixelColor(2, 2), yellow);
+
+    const auto* percent = control<QLabel>(u"Label1"_s);
+    QCOMPARE(percent->text(), u"%"_s);
+    QVERIFY(percent->autoFillBackground());
+    QCOMPARE(percent->palette().color(QPalette::Window), yellow);
+
+    const auto* progress = control<QProgressBar>(u"ProgressBar1"_s);
+    QCOMPARE(progress->minimum(), 0);
+    QCOMPARE(progress->maximum(), 100);
+
+    // The home directory holds no scene file, so the list shows only its background.
+    auto* files = control<SceneFileList>(u"File1"_s);
+    QCOMPARE(files->count(), 0);
+    const QImage list = files->viewport()->grab().toImage();
+    QCOMPARE(list.pixelColor(list.width() / 2, list.height() / 2), QColor(255, 255, 128));
+
+    auto* cancel = control<ColourButton>(u"Command2"_s);
+    QVERIFY(cancel != nullptr);
+    QCOMPARE(cancel->text(), u"Cancel"_s);
+    QCOMPARE(cancel->colour(), QColor(255, 128, 0));
+    QCOMPARE(cancel->grab().toImage().pixelColor(6, 6), QColor(255, 128, 0));
+    QCOMPARE(control<QPushButton>(u"Command1"_s)->text(), u"SAVE"_s);
+}
+
+void SauverTests::focus_starts_on_save_and_follows_the_tab_order() {
+    open_dialog();
+    QCOMPARE(walk_tab_order(6), (QStringList{u"Command1"_s, u"Command2"_s, u"Text1"_s, u"File1"_s,
+                                             u"Drive1"_s, u"Dir1"_s, u"Command1"_s}));
+}
+
+void SauverTests::has_no_default_or_cancel_button() {
+    open_dialog();
+    for (const QPushButton* button : m_dialog->findChildren<QPushButton*>()) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+    auto* name = control<QLineEdit>(u"Text1"_s);
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::keyClick(name, Qt::Key_Escape);
+    QVERIFY(m_dialog->isVisible());
+    QVERIFY(!QFile::exists(home(u"Sans_Nom.SCN.scn"_s)));
+}
+
+void SauverTests::opens_on_the_start_directory_and_name() {
+    open_dialog();
+    QCOMPARE(control<DirectoryList>(u"Dir1"_s)->path(), home());
+    QCOMPARE(control<QLineEdit>(u"Text1"_s)->text(), u"Sans_Nom.SCN"_s);
+    QCOMPARE(control<QProgressBar>(u"ProgressBar1"_s)->value(), 0);
+    // Setting the name field on activation writes the path label, without extension.
+    QCOMPARE(m_labels.paths, QStringList{home(u"Sans_Nom.SCN"_s)});
+    QVERIFY(m_labels.counts.isEmpty());
+}
+
+void SauverTests::typing_updates_the_path_label_at_each_keystroke() {
+    open_dialog();
+    auto* field = control<QLineEdit>(u"Text1"_s);
+    field->clear();
+    m_labels.paths.clear();
+    QTest::keyClicks(field, u"ab"_s);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(m_labels.paths, (QStringList{home(u"a"_s), home(u"ab"_s), home(u"a"_s)}));
+    QCOMPARE(m_scene.Nom_Scene, "a");
+}
+
+void SauverTests::cancel_keeps_the_typed_name() {
+    open_dialog();
+    auto* field = control<QLineEdit>(u"Text1"_s);
+    field->clear();
+    QTest::keyClicks(field, u"neu"_s);
+    QTest::mouseClick(control<QPushButton>(u"Command2"_s), Qt::LeftButton);
+
+    QVERIFY(m_dialog != nullptr);
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(m_scene.Nom_Scene, "neu");
+    QCOMPARE(m_labels.paths.last(), home(u"neu"_s));
+    QVERIFY(!QFile::exists(home(u"neu.scn"_s)));
+}
+
+void SauverTests::saves_into_chemin_from_whatever_directory_is_shown() {
+    m_scene.Nombre_Images = 2;
+    m_scene.cell(6, 5, 2) = 1;
+    open_dialog();
+    double_click_item(control<DirectoryList>(u"Dir1"_s), u"elsewhere"_s);
+    click_item(control<SceneFileList>(u"File1"_s), u"old.SCN"_s);
+    QCOMPARE(m_scene.Nom_Scene, "old");
+    QCOMPARE(m_scene.Chemin, start_directory());
+    QCOMPARE(m_labels.paths.last(), home(u"old"_s));
+
+    press_save();
+
+    QFile saved(home(u"old.scn"_s));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray::fromStdString(format_scene_file(m_scene)));
+    QFile untouched(home(u"elsewhere/old.SCN"_s));
+    QVERIFY(untouched.open(QIODevice::ReadOnly));
+    QCOMPARE(untouched.readAll(), QByteArray(" 0 \r\n"));
+    QCOMPARE(QDir(home(u"elsewhere"_s)).entryList(QDir::Files), QStringList{u"old.SCN"_s});
+
+    QCOMPARE(control<QProgressBar>(u"ProgressBar1"_s)->value(), 10);
+    QCOMPARE(m_labels.paths.last(), home(u"old"_s));
+    QCOMPARE(m_scene.Chemin, start_directory());
+    QVERIFY(m_dialog != nullptr);
+    QVERIFY(!m_dialog->isVisible());
+}
+
+void SauverTests::progress_bar_reads_zero_at_each_activation() {
+    QWidget main_window;
+    main_window.resize(100, 100);
+    open_dialog();
+    press_save();
+    auto* progress = control<QProgressBar>(u"ProgressBar1"_s);
+    QCOMPARE(progress->value(), 10);
+
+    open_window(&main_window);
+    open_window(m_dialog);
+    QCOMPARE(progress->value(), 0);
+
+    progress->setValue(10);
+    m_dialog->handle_activation();
+    QCOMPARE(progress->value(), 0);
+}
+
+void SauverTests::failed_save_shows_the_error_and_changes_nothing() {
+    // Tests may run as root, whom no permission stops: a missing directory cannot be written.
+    m_scene.Chemin = home(u"missing"_s).toStdString();
+    open_dialog();
+    QCOMPARE(control<DirectoryList>(u"Dir1"_s)->path(), home());
+    const QStringList labels_before = m_labels.paths;
+    const QStringList home_before = QDir(home()).entryList(QDir::AllEntries | QDir::Hidden);
+    const FileResult expected = Sauver_Scene(m_scene);
+    QVERIFY(!expected.ok());
+
+    MessageCatcher catcher;
+    press_save();
+
+    QCOMPARE(catcher.messages.size(), 1);
+    QCOMPARE(catcher.messages.first().text, to_qstring(expected.error));
+    QVERIFY(catcher.messages.first().text.contains(home(u"missing"_s)));
+    QCOMPARE(catcher.messages.first().title, program_title());
+    QCOMPARE(catcher.messages.first().icon, QMessageBox::NoIcon);
+    QVERIFY(!QFileInfo::exists(home(u"missing"_s)));
+    QCOMPARE(QDir(home()).entryList(QDir::AllEntries | QDir::Hidden), home_before);
+    QCOMPARE(control<QProgressBar>(u"ProgressBar1"_s)->value(), 0);
+    QCOMPARE(m_labels.paths, labels_before);
+    QVERIFY(m_dialog->isVisible());
+}
+
+void SauverTests::close_box_discards_the_dialog_and_touches_nothing() {
+    open_dialog();
+    const Scene before = m_scene;
+    const QStringList labels_before = m_labels.paths;
+    QVERIFY(m_dialog->close());
+    QTRY_VERIFY(m_dialog.isNull());
+    QVERIFY(m_scene == before);
+    QCOMPARE(m_labels.paths, labels_before);
+    QVERIFY(!QFile::exists(home(u"Sans_Nom.SCN.scn"_s)));
+}
+
+} // namespace motifs
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    motifs::SauverTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "sauver_tests.moc"

@@ -1,0 +1,109 @@
+#include "windows/scene_chooser.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "windows/directory_list.h"
+#include "windows/drives.h"
+#include "windows/message_box.h"
+#include "windows/scene_file_list.h"
+
+namespace motifs {
+
+namespace {
+
+const QString Not_Ready_Message = QStringLiteral(" Le lecteur n'est pas prêt ! ");
+
+} // namespace
+
+SceneChooser::SceneChooser(QWidget* dialog, Drives& drives, const QString& directory)
+    : QObject(dialog), m_dialog(dialog), m_drives(drives), m_roots(drives.roots()),
+      m_drive_list(new QComboBox(dialog)), m_directory_list(new DirectoryList(dialog)),
+      m_file_list(new SceneFileList(dialog)), m_name_field(new QLineEdit(dialog)) {
+    m_drive_list->setObjectName(QStringLiteral("Drive1"));
+    m_directory_list->setObjectName(QStringLiteral("Dir1"));
+    m_file_list->setObjectName(QStringLiteral("File1"));
+    m_name_field->setObjectName(QStringLiteral("Text1"));
+
+    // The start is the lists' own state, not a change: it is set before anything listens.
+    m_directory_list->set_path(directory);
+    m_file_list->set_directory(m_directory_list->path());
+    m_drives.remember(Drives::root_of(m_directory_list->path(), m_roots), m_directory_list->path());
+    create_drive_list(m_directory_list->path());
+
+    connect(m_drive_list, &QComboBox::currentIndexChanged, this,
+            &SceneChooser::handle_drive_change);
+    connect(m_directory_list, &DirectoryList::path_changed, this,
+            &SceneChooser::handle_directory_change);
+    connect(m_name_field, &QLineEdit::textChanged, this, &SceneChooser::name_changed);
+}
+
+QString SceneChooser::directory() const {
+    return m_directory_list->path();
+}
+
+void SceneChooser::set_directory(const QString& directory) {
+    m_directory_list->set_path(directory);
+}
+
+void SceneChooser::set_name(const QString& name) {
+    // The field reports a change only when the text differs; a setting always counts as one.
+    if (m_name_field->text() == name) {
+        emit name_changed();
+    } else {
+        m_name_field->setText(name);
+    }
+}
+
+QString SceneChooser::name() const {
+    return m_name_field->text();
+}
+
+void SceneChooser::create_drive_list(const QString& directory) {
+    for (const QString& root : m_roots) {
+        m_drive_list->addItem(QDir::toNativeSeparators(root), root);
+    }
+    m_drive_list->setCurrentIndex(m_drive_list->findData(Drives::root_of(directory, m_roots)));
+}
+
+void SceneChooser::handle_drive_change() {
+    if (m_activates_dialog && !m_dialog->isActiveWindow()) {
+        m_dialog->activateWindow();
+    }
+    if (show_drive_directory() || m_recovering) {
+        return;
+    }
+    // The drive cannot be read: back to the drive of the directory shown, whose own change
+    // handling runs nested and shows its current directory; then the message, and the failed
+    // step once more, now on that drive. Should that drive fail too, the message shows once.
+    m_recovering = true;
+    select_drive(Drives::root_of(m_directory_list->path(), m_roots));
+    show_message(m_dialog, Not_Ready_Message);
+    static_cast<void>(show_drive_directory());
+    m_recovering = false;
+}
+
+bool SceneChooser::show_drive_directory() {
+    const QString root = m_drive_list->currentData().toString();
+    if (!m_drives.is_ready(root)) {
+        return false;
+    }
+    m_directory_list->set_path(m_drives.current_directory(root));
+    return true;
+}
+
+void SceneChooser::handle_directory_change(const QString& directory) {
+    m_drives.remember(Drives::root_of(directory, m_roots), directory);
+    m_file_list->set_directory(directory);
+}
+
+void SceneChooser::select_drive(const QString& root) {
+    const int index = m_drive_list->findData(root);
+    if (index >= 0) {
+        m_drive_list->setCurrentIndex(index);
+    }
+}
+
+} // namespace motifs

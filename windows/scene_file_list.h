@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+namespace motifs {
+
+/// The files of one directory whose names match "*.SCN" in any letter case, sorted by name.
+class SceneFileList final : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit SceneFileList(QWidget* parent = nullptr);
+
+    /// The directory listed, absolute, with '/' separators.
+    QString directory() const { return m_directory; }
+
+    /// Lists the scene files of `directory`, none of them selected.
+    void set_directory(const QString& directory);
+
+signals:
+    /// The selected file changed, by a click or by the arrow keys.
+    void file_chosen(const QString& file_name);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString m_directory;
+};
+
+/// The scene name a file gives: its name up to, not including, its first "." found at the
+/// second character or later; the whole name when there is no such dot.
+QString take_scene_name(const QString& file_name);
+
+} // namespace motifs
