@@ -1,6 +1,7 @@
 #include "files/atomic_write.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,11 +21,19 @@ FileResult failed(const std::string& path, int error) {
     return failed(path, std::strerror(error));
 }
 
-// Mode for a file that did not exist yet: what open() would have given it.
-mode_t new_file_mode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+// A new temporary file beside the target, opened for writing; -1 with errno set when none can be
+// made. `mode` passes through the umask as for any new file.
+int create_temporary(const std::string& directory, mode_t mode, std::string& name) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name =
+            directory + "/.motifs-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -52,9 +61,19 @@ std::string directory_of(const std::string& path) {
 } // namespace
 
 FileResult write_file_atomically(const std::string& path, std::string_view bytes) {
+    // A link is written through: the file it names gets the bytes and the link stays a link.
+    std::string target = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr); resolved != nullptr) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+
     struct stat existing {};
-    mode_t mode = new_file_mode();
-    if (::stat(path.c_str(), &existing) == 0) {
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists) {
         if (S_ISDIR(existing.st_mode)) {
             return failed(path, EISDIR);
         }
@@ -62,31 +81,43 @@ FileResult write_file_atomically(const std::string& path, std::string_view bytes
         if (!S_ISREG(existing.st_mode)) {
             return failed(path, "not a regular file");
         }
-        mode = existing.st_mode & 07777;
+        // Renaming needs only the directory's permission; a write-protected file stays as it is.
+        if (::access(target.c_str(), W_OK) != 0) {
+            return failed(path, errno);
+        }
     }
 
-    const std::string directory = directory_of(path);
-    std::string temporary = directory + "/.motifs-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    const std::string directory = directory_of(target);
+    std::string temporary;
+    const int fd = create_temporary(directory, exists ? 0600 : 0666, temporary);
     if (fd < 0) {
         return failed(path, errno);
     }
+    if (exists) {
+        // The replaced file keeps its permissions and, where we may, its owner.
+        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
+            [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
+        }
+    }
 
-    const bool written = write_all(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const bool written = write_all(fd, bytes) &&
+                         (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) &&
+                         ::fsync(fd) == 0;
     const int write_error = errno;
     if (::close(fd) != 0 || !written) {
         const int error = written ? errno : write_error;
         ::unlink(temporary.c_str());
         return failed(path, error);
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         return failed(path, error);
     }
 
     // The new name itself must reach the disk too, or a crash could bring back the old file.
-    if (const int dir_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY); dir_fd >= 0) {
+    if (const int dir_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir_fd >= 0) {
         ::fsync(dir_fd);
         ::close(dir_fd);
     }

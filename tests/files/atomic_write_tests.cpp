@@ -10,6 +10,7 @@
 namespace motifs {
 namespace {
 
+using testing::as_unprivileged_user;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -34,21 +35,46 @@ TEST(AtomicWrite, KeepsTheModeOfTheFileItReplaces) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
-TEST(AtomicWrite, FailureLeavesThePreviousFileWhole) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only directories";
-    }
+bool says_permission_denied(const FileResult& result, const std::string& path) {
+    return !result.ok() && result.error.find(path) != std::string::npos &&
+           result.reason == "Permission denied";
+}
+
+TEST(AtomicWrite, DirectoryThatCannotBeWrittenLeavesThePreviousFileWhole) {
     TempDir dir;
     const std::string path = dir.file("out.txt");
     write_file(path, "precious");
-    ASSERT_EQ(chmod(dir.path().c_str(), 0500), 0);
-    const FileResult result = write_file_atomically(path, "new");
-    chmod(dir.path().c_str(), 0700);
-    ASSERT_FALSE(result.ok());
-    EXPECT_NE(result.error.find(path), std::string::npos);
-    EXPECT_NE(result.error.find("Permission denied"), std::string::npos) << result.error;
+    // The file itself may be written: only the directory stands in the way.
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    EXPECT_TRUE(as_unprivileged_user(
+        [&] { return says_permission_denied(write_file_atomically(path, "new"), path); }));
     EXPECT_EQ(read_file(path), "precious");
     EXPECT_EQ(testing::list_directory(dir.path()), "out.txt\n");
+}
+
+TEST(AtomicWrite, WriteProtectedFileIsNotReplaced) {
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    write_file(path, "precious");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    EXPECT_TRUE(as_unprivileged_user(
+        [&] { return says_permission_denied(write_file_atomically(path, "new"), path); }));
+    EXPECT_EQ(read_file(path), "precious");
+    EXPECT_EQ(testing::list_directory(dir.path()), "out.txt\n");
+}
+
+TEST(AtomicWrite, LinkIsWrittenThrough) {
+    TempDir dir;
+    write_file(dir.file("real.txt"), "old");
+    ASSERT_EQ(symlink("real.txt", dir.file("link.txt").c_str()), 0);
+    ASSERT_TRUE(write_file_atomically(dir.file("link.txt"), "new").ok());
+    struct stat info {};
+    ASSERT_EQ(lstat(dir.file("link.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(read_file(dir.file("real.txt")), "new");
+    EXPECT_EQ(testing::list_directory(dir.path()), "link.txt\nreal.txt\n");
 }
 
 TEST(AtomicWrite, DirectoryInTheWayIsAnError) {

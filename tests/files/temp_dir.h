@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace motifs::testing {
@@ -25,6 +26,11 @@ std::string read_file(const std::string& path);
 
 /// Writes a file directly, for test fixtures.
 void write_file(const std::string& path, const std::string& bytes);
+
+/// Runs `check` as a user without privileges, so that permissions hold as they do for a user:
+/// when the tests run as root, in a child process that has given root up. Returns what `check`
+/// returned.
+bool as_unprivileged_user(const std::function<bool()>& check);
 
 /// The names of the files in a directory, sorted.
 std::string list_directory(const std::string& path);
