@@ -26,6 +26,14 @@ ActivationWatch::ActivationWatch(QWidget* window) : QObject(window), m_window(wi
     });
 }
 
+void ActivationWatch::activate_now() {
+    if (!m_active_last) {
+        m_active_last = true;
+        emit activated();
+    }
+    m_window->activateWindow();
+}
+
 bool ActivationWatch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window) {
         if (event->type() == QEvent::ActivationChange && m_window->isActiveWindow() &&

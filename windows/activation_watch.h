@@ -15,6 +15,10 @@ class ActivationWatch final : public QObject {
 public:
     explicit ActivationWatch(QWidget* window);
 
+    /// Makes the window the active one and tells so at once, before the window system gets
+    /// round to it, so that what the activation does comes before the caller's next step.
+    void activate_now();
+
 signals:
     void activated();
 

@@ -64,13 +64,13 @@ Charger::Charger(Scene& scene, MainLabels& labels, Drives& drives, QWidget* pare
     setAttribute(Qt::WA_DeleteOnClose);
     create_controls();
 
-    m_chooser->activate_dialog_on_drive_change();
+    auto* activation = new ActivationWatch(this);
+    m_chooser->activate_dialog_on_drive_change(activation);
     connect(m_chooser->file_list(), &SceneFileList::file_chosen, this, &Charger::handle_file_click);
     connect(m_chooser, &SceneChooser::name_changed, this, &Charger::handle_name_change);
     connect(m_load, &QPushButton::clicked, this, &Charger::load);
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
-    connect(new ActivationWatch(this), &ActivationWatch::activated, this,
-            &Charger::handle_activation);
+    connect(activation, &ActivationWatch::activated, this, &Charger::handle_activation);
 }
 
 void Charger::create_controls() {

@@ -161,6 +161,8 @@ void Mainform::create_speed_frame(QWidget* central) {
     speed->setPageStep(1);
     // Only finished changes count: nothing while the thumb is dragged, its value on release.
     speed->setTracking(false);
+    // Reachable with Tab, so the arrow keys can set the speed too.
+    speed->setFocusPolicy(Qt::StrongFocus);
     connect(speed, &QScrollBar::valueChanged, this, &Mainform::speed_changed);
 
     m_auto = new ColourButton(u"AUTOMATIC"_s, Red, central);
@@ -254,6 +256,8 @@ namespace {
 
 // Brings a window made on first use to the front, without blocking the main window.
 void present(QWidget* window) {
+    // A minimized window would stay so: show() does nothing to a visible one.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "windows/activation_watch.h"
 #include "windows/directory_list.h"
 #include "windows/drives.h"
 #include "windows/message_box.h"
@@ -69,8 +70,8 @@ void SceneChooser::create_drive_list(const QString& directory) {
 }
 
 void SceneChooser::handle_drive_change() {
-    if (m_activates_dialog && !m_dialog->isActiveWindow()) {
-        m_dialog->activateWindow();
+    if (m_activation != nullptr && !m_dialog->isActiveWindow()) {
+        m_activation->activate_now();
     }
     if (show_drive_directory() || m_recovering) {
         return;

@@ -10,6 +10,7 @@ class QWidget;
 
 namespace motifs {
 
+class ActivationWatch;
 class DirectoryList;
 class Drives;
 class SceneFileList;
@@ -32,7 +33,7 @@ public:
     QLineEdit* name_field() const { return m_name_field; }
 
     /// Makes every change of drive first make the dialog the active window.
-    void activate_dialog_on_drive_change() { m_activates_dialog = true; }
+    void activate_dialog_on_drive_change(ActivationWatch* watch) { m_activation = watch; }
 
     /// The directory the directory list shows, absolute, with '/' separators.
     QString directory() const;
@@ -63,8 +64,8 @@ private:
     DirectoryList* m_directory_list;
     SceneFileList* m_file_list;
     QLineEdit* m_name_field;
-    bool m_activates_dialog = false;
-    bool m_recovering = false; // the drive-failure handling is under way
+    ActivationWatch* m_activation = nullptr; // the dialog's, when a drive change activates it
+    bool m_recovering = false;               // the drive-failure handling is under way
 };
 
 } // namespace motifs

@@ -50,6 +50,7 @@ private slots:
 
     void each_activation_takes_the_scene_again();
     void coming_back_from_a_message_is_no_activation();
+    void drive_chosen_on_an_inactive_dialog_activates_it_first();
     void close_box_discards_the_dialog_and_touches_nothing();
 
 private:
@@ -345,6 +346,26 @@ void ChargerTests::coming_back_from_a_message_is_no_activation() {
     open_window(&main_window);
     open_window(m_dialog);
     QCOMPARE(control<DirectoryList>(u"Dir1"_s)->path(), home());
+}
+
+// Choosing a drive gives the dialog the focus first: its activation takes the scene's directory
+// at once, and the chosen drive's directory follows it, rather than the other way round once
+// the window system has caught up.
+void ChargerTests::drive_chosen_on_an_inactive_dialog_activates_it_first() {
+    make_directory(home(u"disk"_s));
+    m_drives = std::make_unique<Drives>(make_drives({u"/"_s, home(u"disk"_s)}));
+    QWidget main_window;
+    main_window.resize(100, 100);
+    open_dialog();
+    open_window(&main_window);
+    m_scene.Nom_Scene = "vague";
+
+    choose_drive(control<QComboBox>(u"Drive1"_s), home(u"disk"_s));
+    QCOMPARE(control<QLineEdit>(u"Text1"_s)->text(), u"vague"_s);
+    QTRY_VERIFY(m_dialog->isActiveWindow());
+    QTest::qWait(20);
+    QCOMPARE(control<DirectoryList>(u"Dir1"_s)->path(), home(u"disk"_s));
+    QCOMPARE(control<QComboBox>(u"Drive1"_s)->currentData().toString(), home(u"disk"_s));
 }
 
 void ChargerTests::close_box_discards_the_dialog_and_touches_nothing() {

@@ -139,7 +139,8 @@ inline void choose_drive(QComboBox* drives, const QString& root) {
 inline void open_window(QWidget* window) {
     window->show();
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    // qWaitForWindowActive is content with an active transient parent: wait for the window.
+    QTRY_VERIFY(window->isActiveWindow());
 }
 
 /// The object names of the widgets the focus visits, from the one that has it, over `steps`
