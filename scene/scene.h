@@ -31,7 +31,7 @@ struct Scene {
     std::int16_t Image_Courante = 1;
     std::int16_t Image_Auto = 1;
     std::int16_t Vitesse = 0;
-    std::string Chemin;
+    std::string Chemin; // set by the start-up rule (SceneEditor::start_up), empty before it
     std::string Nom_Scene = Start_Nom_Scene;
 
     std::int16_t& cell(int row, int column, int image) { return Motifs[row][column][image]; }
