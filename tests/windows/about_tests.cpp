@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "mainform_fixture.h"
+#include "test_main.h"
 #include "windows/about.h"
 
 namespace motifs::testing {
@@ -90,12 +91,6 @@ private:
 
 } // namespace motifs::testing
 
-int main(int argc, char* argv[]) {
-    motifs::testing::use_test_platform();
-    QApplication app(argc, argv);
-    motifs::testing::use_test_settings();
-    motifs::testing::AboutTests tests;
-    return QTest::qExec(&tests, argc, argv);
-}
+MOTIFS_WINDOW_TEST_MAIN(motifs::testing::AboutTests)
 
 #include "about_tests.moc"

@@ -15,6 +15,7 @@
 #include "files/scene_file.h"
 #include "scene/paths.h"
 #include "scene/scene.h"
+#include "test_main.h"
 #include "windows/colour_button.h"
 #include "windows/directory_list.h"
 #include "windows/program_title.h"
@@ -380,11 +381,6 @@ void ChargerTests::close_box_discards_the_dialog_and_touches_nothing() {
 
 } // namespace motifs
 
-int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    motifs::ChargerTests tests;
-    return QTest::qExec(&tests, argc, argv);
-}
+MOTIFS_WINDOW_TEST_MAIN(motifs::ChargerTests)
 
 #include "charger_tests.moc"

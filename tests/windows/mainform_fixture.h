@@ -23,18 +23,6 @@ namespace motifs::testing {
 
 using namespace Qt::Literals::StringLiterals;
 
-/// Picks the offscreen platform, whatever the user's session: call it before the QApplication
-/// is made.
-inline void use_test_platform() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
-/// A fixed style and number settings, so the tests see the same window wherever they run.
-inline void use_test_settings() {
-    QApplication::setStyle(u"Fusion"_s);
-    QLocale::setDefault(QLocale::c());
-}
-
 struct MainformFixture {
     MainformFixture() {
         window.show();

@@ -13,6 +13,7 @@
 #include "files/object_file.h"
 #include "mainform_fixture.h"
 #include "scene/paths.h"
+#include "test_main.h"
 #include "windows/charger.h"
 #include "windows/sauver.h"
 
@@ -449,12 +450,6 @@ private:
 
 } // namespace motifs::testing
 
-int main(int argc, char* argv[]) {
-    motifs::testing::use_test_platform();
-    QApplication app(argc, argv);
-    motifs::testing::use_test_settings();
-    motifs::testing::MainformTests tests;
-    return QTest::qExec(&tests, argc, argv);
-}
+MOTIFS_WINDOW_TEST_MAIN(motifs::testing::MainformTests)
 
 #include "mainform_tests.moc"

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "mainform_fixture.h"
+#include "test_main.h"
 
 namespace motifs::testing {
 
@@ -251,12 +252,6 @@ private:
 
 } // namespace motifs::testing
 
-int main(int argc, char* argv[]) {
-    motifs::testing::use_test_platform();
-    QApplication app(argc, argv);
-    motifs::testing::use_test_settings();
-    motifs::testing::PlaybackTests tests;
-    return QTest::qExec(&tests, argc, argv);
-}
+MOTIFS_WINDOW_TEST_MAIN(motifs::testing::PlaybackTests)
 
 #include "playback_tests.moc"

@@ -17,6 +17,7 @@
 #include "files/scene_file.h"
 #include "scene/paths.h"
 #include "scene/scene.h"
+#include "test_main.h"
 #include "windows/colour_button.h"
 #include "windows/directory_list.h"
 #include "windows/program_title.h"
@@ -282,11 +283,6 @@ void SauverTests::close_box_discards_the_dialog_and_touches_nothing() {
 
 } // namespace motifs
 
-int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    motifs::SauverTests tests;
-    return QTest::qExec(&tests, argc, argv);
-}
+MOTIFS_WINDOW_TEST_MAIN(motifs::SauverTests)
 
 #include "sauver_tests.moc"

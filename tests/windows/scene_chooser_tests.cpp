@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "dialog_test_support.h"
+#include "test_main.h"
 #include "windows/directory_list.h"
 #include "windows/drives.h"
 #include "windows/program_title.h"
@@ -335,11 +336,6 @@ void SceneChooserTests::unready_drive_whose_fallback_fails_too_shows_one_message
 
 } // namespace motifs
 
-int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    motifs::SceneChooserTests tests;
-    return QTest::qExec(&tests, argc, argv);
-}
+MOTIFS_WINDOW_TEST_MAIN(motifs::SceneChooserTests)
 
 #include "scene_chooser_tests.moc"
