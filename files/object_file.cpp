@@ -1,5 +1,8 @@
 #include "files/object_file.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -35,6 +38,8 @@ std::optional<int> row_value(const Scene& scene, int image, int row) {
 FileResult format_object_file(const Scene& scene, std::string& bytes) {
     bytes.clear();
     std::string text;
+    // "LDATA ", six values of up to six bytes with their commas, CR LF.
+    text.reserve(static_cast<std::size_t>(std::max<int>(scene.Nombre_Images, 0)) * 50);
     for (int image = 1; image <= scene.Nombre_Images; ++image) {
         text += "LDATA ";
         for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
@@ -51,7 +56,9 @@ FileResult format_object_file(const Scene& scene, std::string& bytes) {
             if (*value >= 0) {
                 text += ' ';
             }
-            text += std::to_string(*value);
+            std::array<char, 8> digits{};
+            text.append(digits.data(),
+                        std::to_chars(digits.data(), digits.data() + digits.size(), *value).ptr);
         }
         text += "\r\n";
     }

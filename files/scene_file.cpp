@@ -1,11 +1,11 @@
 #include "files/scene_file.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,15 +23,19 @@ namespace {
 constexpr char Scene_Extension[] = ".scn";
 constexpr std::size_t Extension_Length = sizeof(Scene_Extension) - 1;
 
-// The writer's number form: the sign position (a blank or '-'), the digits, one blank, CR LF.
-void append_value(std::string& bytes, int value) {
+// The writer's number form: the sign position (a blank or '-'), the digits, one blank, CR LF;
+// at most Value_Bytes bytes for a 16-bit value. Returns the end of what it wrote.
+constexpr std::size_t Value_Bytes = 9;
+
+char* put_value(char* out, int value) {
     if (value >= 0) {
-        bytes += ' ';
+        *out++ = ' ';
     }
-    std::array<char, 8> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    bytes.append(digits.data(), end);
-    bytes += " \r\n";
+    out = std::to_chars(out, out + Value_Bytes, value).ptr;
+    *out++ = ' ';
+    *out++ = '\r';
+    *out++ = '\n';
+    return out;
 }
 
 class FileDescriptor final {
@@ -142,16 +146,18 @@ FileResult conclude(const SceneFileParser& parser, Scene& scene, const std::stri
 std::string format_scene_file(const Scene& scene) {
     const int count = scene.Nombre_Images;
     const int last = std::min<int>(count, Image_Max);
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(1 + std::max(last + 1, 0) * Rows * Columns) * 5);
-    append_value(bytes, count);
+    // Sized for the longest values, written in place, then cut to what was written.
+    std::string bytes(
+        static_cast<std::size_t>(1 + std::max(last + 1, 0) * Rows * Columns) * Value_Bytes, '\0');
+    char* out = put_value(bytes.data(), count);
     for (int image = 0; image <= last; ++image) {
         for (int row = 0; row < Rows; ++row) {
             for (int column = 0; column < Columns; ++column) {
-                append_value(bytes, scene.cell(row, column, image));
+                out = put_value(out, scene.cell(row, column, image));
             }
         }
     }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
 }
 
@@ -185,10 +191,12 @@ FileResult read_scene_file(const std::string& path, Scene& scene) {
     const FileDescriptor file(fd);
 
     // Block by block, and no further than the parser wants: the tail of a file is never read.
+    // A block holds a whole 100-image scene file (32 KB), so a scene takes one read.
     SceneFileParser parser;
-    std::array<char, 4096> block{};
+    constexpr std::size_t Block_Size = 64 * 1024;
+    const auto block = std::make_unique_for_overwrite<char[]>(Block_Size);
     while (parser.wants_more()) {
-        const ssize_t got = ::read(file.get(), block.data(), block.size());
+        const ssize_t got = ::read(file.get(), block.get(), Block_Size);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -198,7 +206,7 @@ FileResult read_scene_file(const std::string& path, Scene& scene) {
         if (got == 0) {
             parser.finish();
         } else {
-            parser.feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
+            parser.feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
         }
     }
     return conclude(parser, scene, chosen);

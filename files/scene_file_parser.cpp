@@ -27,6 +27,16 @@ bool is_separator(char byte) {
     return is_line_end(byte) || byte == ',' || byte == ' ' || byte == '\t';
 }
 
+// What a separator does to the line count and to what the last bytes were.
+void step_line(char byte, int& line, bool& after_cr, bool& at_line_start) {
+    const bool continues_crlf = byte == '\n' && after_cr;
+    if (is_line_end(byte) && !continues_crlf && line < INT_MAX) {
+        ++line;
+    }
+    after_cr = byte == '\r';
+    at_line_start = is_line_end(byte);
+}
+
 std::string values(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " value" : " values");
 }
@@ -34,12 +44,12 @@ std::string values(std::size_t count) {
 } // namespace
 
 void SceneFileParser::feed(std::string_view bytes) {
-    for (const char byte : bytes) {
-        if (!wants_more()) {
-            return;
-        }
+    std::size_t next = 0;
+    while (next < bytes.size() && wants_more()) {
+        const char byte = bytes[next];
         m_any_byte = true;
         if (m_checking_mark) {
+            ++next;
             if (byte == Byte_Order_Mark[m_mark_length]) {
                 if (++m_mark_length == Mark_Length) {
                     m_checking_mark = false;
@@ -51,9 +61,94 @@ void SceneFileParser::feed(std::string_view bytes) {
             for (std::size_t i = 0; i < m_mark_length; ++i) {
                 take(Byte_Order_Mark[i]);
             }
+            take(byte);
+            continue;
+        }
+        // Between values, blanks, line ends and plain values go the quick way.
+        if (!m_token.active) {
+            if (const std::size_t used = take_plain(bytes.substr(next)); used != 0) {
+                next += used;
+                continue;
+            }
         }
         take(byte);
+        ++next;
     }
+}
+
+std::size_t SceneFileParser::take_plain(std::string_view rest) {
+    // On copies, which the bytes read cannot alias, so they can stay in registers.
+    int line = m_line;
+    bool after_cr = m_after_cr;
+    bool at_line_start = m_at_line_start;
+    bool any_value = false;
+    const char* next = rest.data();
+    const char* const end = next + rest.size();
+    while (next != end) {
+        const char byte = *next;
+        // The writer's own form of a one-digit cell, " 0 \r\n", whole in this piece and not
+        // the last value: whatever came before, it leaves one more line and a line start.
+        if (end - next >= 5 && byte == ' ' && next[1] >= '0' && next[1] <= '9' && next[2] == ' ' &&
+            next[3] == '\r' && next[4] == '\n' && m_count && m_cells.size() + 1 < m_cells_needed) {
+            m_cells.push_back(static_cast<std::int16_t>(next[1] - '0'));
+            if (line < INT_MAX) {
+                ++line;
+            }
+            after_cr = false;
+            at_line_start = true;
+            any_value = true;
+            next += 5;
+            continue;
+        }
+        if (byte == ' ') {
+            after_cr = false;
+            at_line_start = false;
+            ++next;
+            continue;
+        }
+        if (is_line_end(byte)) {
+            step_line(byte, line, after_cr, at_line_start);
+            ++next;
+            continue;
+        }
+        // Only a value the byte-by-byte path would take without a word to say: a cell (the
+        // count's checks stay there), an optional sign and at most five digits within the
+        // range, ended by a separator in this same piece.
+        if (!m_count) {
+            break;
+        }
+        const char* digit = byte == '-' || byte == '+' ? next + 1 : next;
+        const char* const first_digit = digit;
+        int magnitude = 0;
+        while (digit != end && digit - first_digit < 5 && *digit >= '0' && *digit <= '9') {
+            magnitude = magnitude * 10 + (*digit - '0');
+            ++digit;
+        }
+        if (digit == first_digit || digit == end || !is_separator(*digit)) {
+            break;
+        }
+        const int value = byte == '-' ? -magnitude : magnitude;
+        if (value < Lowest || value > Highest) {
+            break;
+        }
+        after_cr = false;
+        at_line_start = false;
+        any_value = true;
+        next = digit;
+        m_cells.push_back(static_cast<std::int16_t>(value));
+        if (m_cells.size() == m_cells_needed) {
+            m_state = State::Complete;
+            break;
+        }
+    }
+    m_line = line;
+    m_after_cr = after_cr;
+    m_at_line_start = at_line_start;
+    if (any_value) {
+        m_value_since_comma = true;
+        m_any_value = true;
+    }
+    return static_cast<std::size_t>(next - rest.data());
 }
 
 void SceneFileParser::finish() {
@@ -79,12 +174,14 @@ void SceneFileParser::apply(Scene& scene) const {
         return;
     }
     scene.Nombre_Images = *m_count;
-    for (std::size_t i = 0; i < m_cells.size(); ++i) {
-        const int index = static_cast<int>(i);
-        const int image = index / Cells_Per_Slot;
-        const int row = index % Cells_Per_Slot / Columns;
-        const int column = index % Columns;
-        scene.cell(row, column, image) = m_cells[i];
+    // The cells come slot by slot, row by row, column by column.
+    auto cell = m_cells.begin();
+    for (int image = 0; cell != m_cells.end(); ++image) {
+        for (int row = 0; row < Rows; ++row) {
+            for (int column = 0; column < Columns; ++column) {
+                scene.cell(row, column, image) = *cell++;
+            }
+        }
     }
 }
 
@@ -181,12 +278,7 @@ void SceneFileParser::take_separator(char byte) {
         }
         m_value_since_comma = false;
     }
-    const bool continues_crlf = byte == '\n' && m_after_cr;
-    if (is_line_end(byte) && !continues_crlf && m_line < INT_MAX) {
-        ++m_line;
-    }
-    m_after_cr = byte == '\r';
-    m_at_line_start = is_line_end(byte);
+    step_line(byte, m_line, m_after_cr, m_at_line_start);
 }
 
 void SceneFileParser::end_of_file() {

@@ -63,6 +63,9 @@ private:
     };
 
     void take(char byte);
+    /// Takes the blanks, line ends and plain cell values at the start of `rest` the quick way,
+    /// up to the first byte that needs the byte-by-byte path; returns how many it took.
+    std::size_t take_plain(std::string_view rest);
     void add_to_token(char byte);
     void end_token();
     void take_value(std::int16_t value);

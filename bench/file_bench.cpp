@@ -1,0 +1,324 @@
+// The scene file and the object file of a full 100-image scene: loading, saving and generating,
+// each beside the limit of its work (parsing the same bytes with std::from_chars alone, writing
+// the same bytes with one write()).
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "files/object_file.h"
+#include "files/scene_file.h"
+#include "scene/scene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Time spent inside fsync() and rename() since the last reset. The writers flush with fsync()
+// and replace with rename(); this program's own definitions below take those calls and time
+// them, so a save's flush is told apart from the rest of its work in the same run without
+// being left out, which would only move the file system's writeback into the rename.
+struct SystemCallTime {
+    Clock::duration time{};
+    int calls = 0;
+
+    template <typename Call> int measure(Call call) {
+        const Clock::time_point start = Clock::now();
+        const auto result = static_cast<int>(call());
+        time += Clock::now() - start;
+        ++calls;
+        return result;
+    }
+};
+SystemCallTime flushes;
+SystemCallTime renames;
+
+} // namespace
+
+extern "C" int fsync(int fd) {
+    return flushes.measure([fd] { return ::syscall(SYS_fsync, fd); });
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    return renames.measure(
+        [from, to] { return ::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to); });
+}
+
+namespace {
+
+using motifs::Scene;
+
+// Where the benchmarks' files go: a fresh directory in the working directory, so on the disk
+// the user's files live on rather than on a memory file system.
+std::string bench_directory;
+
+// Every image different, as a drawn scene is: image i lights cell k when bit k mod 7 of i is set.
+Scene full_scene() {
+    Scene scene;
+    scene.Nombre_Images = motifs::Image_Max;
+    for (int image = 0; image < motifs::Slots; ++image) {
+        for (int row = motifs::First_Grid_Row; row <= motifs::Last_Grid_Row; ++row) {
+            for (int column = 0; column < motifs::Grid_Columns; ++column) {
+                const int bit = (row - motifs::First_Grid_Row) * motifs::Grid_Columns + column;
+                scene.cell(row, column, image) =
+                    static_cast<std::int16_t>((image >> (bit % 7)) & 1);
+            }
+        }
+    }
+    scene.Chemin = bench_directory;
+    scene.Nom_Scene = "bench";
+    return scene;
+}
+
+double seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+void fail(benchmark::State& state, const motifs::FileResult& result) {
+    state.SkipWithError(result.error.c_str());
+}
+
+// The parse limit: every value of the file read with std::from_chars into an array, the
+// blanks and line ends between them skipped, and nothing checked.
+void parse_limit(benchmark::State& state) {
+    const std::string bytes = motifs::format_scene_file(full_scene());
+    std::array<std::int16_t, 1 + motifs::Slots * motifs::Rows * motifs::Columns> values{};
+    for (auto _ : state) {
+        const char* next = bytes.data();
+        const char* const end = next + bytes.size();
+        std::size_t count = 0;
+        while (count < values.size()) {
+            while (next != end && (*next == ' ' || *next == '\r' || *next == '\n')) {
+                ++next;
+            }
+            const auto [after, error] = std::from_chars(next, end, values[count]);
+            if (error != std::errc()) {
+                break;
+            }
+            next = after;
+            ++count;
+        }
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+        if (count != values.size()) {
+            state.SkipWithError("the limit parser lost its way");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(parse_limit);
+
+// The reader on the same bytes held in memory: its parse alone.
+void parse_scene(benchmark::State& state) {
+    const std::string bytes = motifs::format_scene_file(full_scene());
+    Scene scene;
+    for (auto _ : state) {
+        if (const motifs::FileResult result = motifs::parse_scene_file(bytes, scene);
+            !result.ok()) {
+            fail(state, result);
+            break;
+        }
+        benchmark::DoNotOptimize(scene.Motifs.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(parse_scene);
+
+// Load: Charger_Scene from the file (in the page cache after the first run), as the program
+// reads it.
+void load_scene(benchmark::State& state) {
+    const Scene saved = full_scene();
+    if (const motifs::FileResult result = motifs::Sauver_Scene(saved); !result.ok()) {
+        fail(state, result);
+        return;
+    }
+    Scene scene;
+    scene.Chemin = saved.Chemin;
+    scene.Nom_Scene = saved.Nom_Scene;
+    for (auto _ : state) {
+        if (const motifs::FileResult result = motifs::Charger_Scene(scene); !result.ok()) {
+            fail(state, result);
+            break;
+        }
+        benchmark::DoNotOptimize(scene.Motifs.data());
+    }
+    if (scene.Motifs != saved.Motifs) {
+        state.SkipWithError("the loaded scene differs from the saved one");
+    }
+}
+BENCHMARK(load_scene);
+
+void format_scene(benchmark::State& state) {
+    const Scene scene = full_scene();
+    for (auto _ : state) {
+        std::string bytes = motifs::format_scene_file(scene);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(format_scene);
+
+void format_object(benchmark::State& state) {
+    const Scene scene = full_scene();
+    std::string bytes;
+    for (auto _ : state) {
+        if (const motifs::FileResult result = motifs::format_object_file(scene, bytes);
+            !result.ok()) {
+            fail(state, result);
+            break;
+        }
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(format_object);
+
+// The write limit: the same bytes into an empty file with one write(), the file emptied
+// outside the timed part.
+void write_limit(benchmark::State& state, const std::string& bytes, const char* name) {
+    const std::string path = bench_directory + "/" + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        state.SkipWithError("cannot create the write limit's file");
+        return;
+    }
+    for (auto _ : state) {
+        if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+            state.SkipWithError("cannot empty the write limit's file");
+            break;
+        }
+        const Clock::time_point start = Clock::now();
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        state.SetIterationTime(seconds(Clock::now() - start));
+        if (written != static_cast<ssize_t>(bytes.size())) {
+            state.SkipWithError("the write limit's write fell short");
+            break;
+        }
+    }
+    ::close(fd);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void write_limit_scene(benchmark::State& state) {
+    write_limit(state, motifs::format_scene_file(full_scene()), "limit.scn");
+}
+BENCHMARK(write_limit_scene)->UseManualTime();
+
+void write_limit_object(benchmark::State& state) {
+    std::string bytes;
+    if (const motifs::FileResult result = motifs::format_object_file(full_scene(), bytes);
+        !result.ok()) {
+        fail(state, result);
+        return;
+    }
+    write_limit(state, bytes, "limit.txt");
+}
+BENCHMARK(write_limit_object)->UseManualTime();
+
+// A writer's whole path, real flushes included; the time reported is all of it but the time
+// spent inside fsync(), which is reported beside it as `flush`, with the rename's time as
+// `rename` (seconds per iteration).
+template <typename Write> void write_path(benchmark::State& state, Write write) {
+    const Scene scene = full_scene();
+    Clock::duration flushed{};
+    Clock::duration renamed{};
+    for (auto _ : state) {
+        flushes = {};
+        renames = {};
+        const Clock::time_point start = Clock::now();
+        const motifs::FileResult result = write(scene);
+        const Clock::duration total = Clock::now() - start;
+        if (!result.ok()) {
+            fail(state, result);
+            break;
+        }
+        state.SetIterationTime(seconds(total - flushes.time));
+        flushed += flushes.time;
+        renamed += renames.time;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["flush"] = iterations == 0 ? 0 : seconds(flushed) / iterations;
+    state.counters["rename"] = iterations == 0 ? 0 : seconds(renamed) / iterations;
+    state.counters["fsyncs"] = flushes.calls;
+}
+
+// The system calls of a safe replace alone, the bytes formatted beforehand: a temporary file
+// made, written, flushed and renamed over the old one, then the directory flushed. What a
+// writer costs above this is its own work.
+motifs::FileResult replace_alone(const std::string& path, const std::string& bytes) {
+    std::string temporary = bench_directory + "/.replace-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    const bool written =
+        fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+        ::fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+        return motifs::FileResult::failure("the bare replace failed");
+    }
+    const int directory = ::open(bench_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fsync(directory);
+    ::close(directory);
+    return motifs::FileResult::success();
+}
+
+void replace_limit_scene(benchmark::State& state) {
+    const std::string bytes = motifs::format_scene_file(full_scene());
+    const std::string path = bench_directory + "/replace.scn";
+    write_path(state, [&](const Scene&) { return replace_alone(path, bytes); });
+}
+BENCHMARK(replace_limit_scene)->UseManualTime();
+
+void replace_limit_object(benchmark::State& state) {
+    std::string bytes;
+    if (const motifs::FileResult result = motifs::format_object_file(full_scene(), bytes);
+        !result.ok()) {
+        fail(state, result);
+        return;
+    }
+    const std::string path = bench_directory + "/replace.txt";
+    write_path(state, [&](const Scene&) { return replace_alone(path, bytes); });
+}
+BENCHMARK(replace_limit_object)->UseManualTime();
+
+void save_scene(benchmark::State& state) {
+    write_path(state, [](const Scene& scene) { return motifs::Sauver_Scene(scene); });
+}
+BENCHMARK(save_scene)->UseManualTime();
+
+void generate_object(benchmark::State& state) {
+    write_path(state, [](const Scene& scene) { return motifs::Generer_Fichier_Objet(scene); });
+}
+BENCHMARK(generate_object)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 2;
+    }
+    std::string directory = (std::filesystem::current_path() / "file-bench-XXXXXX").string();
+    if (::mkdtemp(directory.data()) == nullptr) {
+        std::perror("file_bench: cannot make its directory");
+        return 1;
+    }
+    bench_directory = directory;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+    return 0;
+}
