@@ -1,8 +1,8 @@
 #include "windows/colour_button.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
-#include <qdrawutil.h>
 
 namespace motifs {
 
@@ -23,13 +23,41 @@ void ColourButton::set_colour(const QColor& colour) {
     update();
 }
 
+bool ColourButton::event(QEvent* event) {
+    const bool handled = QPushButton::event(event);
+    // Styles clear the attribute when they polish a button; without it every repaint of a
+    // cell would repaint the frame and the window beneath it too.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    return handled;
+}
+
 void ColourButton::paintEvent(QPaintEvent* /*event*/) {
     // Painted by hand rather than through the style: styles are free to ignore a button's
     // palette, and a style sheet per colour change would re-polish the button every time.
     QPainter painter(this);
-    const QBrush fill(m_colour);
     const bool sunken = isDown();
-    qDrawWinButton(&painter, rect(), palette(), sunken, &fill);
+    const QPalette& colours = palette();
+    // A two-line bevel, lit from the top left (from the bottom right when pressed), drawn as
+    // plain rectangles: the cheapest thing the raster engine paints.
+    const QRect outer = rect();
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    const auto bevel = [&painter](const QRect& edge, const QColor& top_left,
+                                  const QColor& bottom_right) {
+        painter.fillRect(edge.left(), edge.top(), edge.width(), 1, top_left);
+        painter.fillRect(edge.left(), edge.top(), 1, edge.height(), top_left);
+        painter.fillRect(edge.left(), edge.bottom(), edge.width(), 1, bottom_right);
+        painter.fillRect(edge.right(), edge.top(), 1, edge.height(), bottom_right);
+    };
+    if (sunken) {
+        bevel(outer, colours.shadow().color(), colours.light().color());
+        bevel(inner, colours.dark().color(), colours.midlight().color());
+    } else {
+        bevel(outer, colours.light().color(), colours.shadow().color());
+        bevel(inner, colours.midlight().color(), colours.dark().color());
+    }
+    painter.fillRect(outer.adjusted(2, 2, -2, -2), m_colour);
 
     if (!text().isEmpty()) {
         // Black reads on all three colours, whatever the theme's text colour is.

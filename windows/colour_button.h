@@ -20,6 +20,7 @@ public:
     void set_colour(const QColor& colour);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -126,6 +126,8 @@ void Mainform::create_scene_frame(QWidget* central) {
     m_numero_image->setObjectName(u"Numero_Image"_s);
     m_numero_image->setGeometry(368, 40, 33, 19);
     m_numero_image->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Painting its own background keeps a change of its text from repainting the frame below.
+    m_numero_image->setAutoFillBackground(true);
     // Every change of the text runs the rule, keystroke by keystroke; the editor's own
     // settings come through set_image_field_text, which is silent since the editor runs it.
     connect(m_numero_image, &QLineEdit::textChanged, this,
