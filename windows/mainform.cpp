@@ -23,6 +23,7 @@
 #include "windows/colours.h"
 #include "windows/drives.h"
 #include "windows/form_font.h"
+#include "windows/frame_box.h"
 #include "windows/message_box.h"
 #include "windows/program_title.h"
 #include "windows/sauver.h"
@@ -57,7 +58,7 @@ QPushButton* create_button(const QString& name, const QString& text, const QRect
 
 QGroupBox* create_frame(const QString& name, const QString& title, const QRect& geometry,
                         QWidget* parent) {
-    auto* frame = new QGroupBox(title, parent);
+    auto* frame = new FrameBox(title, parent);
     frame->setObjectName(name);
     frame->setGeometry(geometry);
     return frame;
