@@ -54,13 +54,16 @@ bool export_scene(const std::string& input, const std::string& output) {
     }
 
     Scene scene;
-    if (const FileResult read = read_scene_file(input, scene); !read.ok()) {
-        report_error(input, read.line, read.reason);
+    const FileResult read = read_scene_file(input, scene);
+    // Errors name the file as found, which may differ from the name given in letter case.
+    const std::string& found = read.path.empty() ? input : read.path;
+    if (!read.ok()) {
+        report_error(found, read.line, read.reason);
         return false;
     }
     std::string bytes;
     if (const FileResult formatted = format_object_file(scene, bytes); !formatted.ok()) {
-        report_error(input, 0, formatted.reason);
+        report_error(found, formatted.line, formatted.reason);
         return false;
     }
 

@@ -11,6 +11,7 @@ struct [[nodiscard]] FileResult {
     std::string error;  // the whole message; empty when all went well
     std::string reason; // what is wrong, without the path or line
     int line = 0;       // the file's line the fault is on; 0 when it is not on one
+    std::string path;   // a read's file as found on disk (its letter case may differ)
 
     bool ok() const { return error.empty(); }
     static FileResult success() { return {}; }
@@ -19,7 +20,7 @@ struct [[nodiscard]] FileResult {
         if (reason.empty()) {
             reason = message;
         }
-        return {std::move(message), std::move(reason), line};
+        return {std::move(message), std::move(reason), line, {}};
     }
 };
 

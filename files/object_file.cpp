@@ -20,34 +20,48 @@ bool fits_16_bits(int value) {
 }
 
 // v(r): column 0 weighs 32, column 5 weighs 1. Every product and partial sum must stay within
-// 16 bits, as in the program's original arithmetic; nothing when one does not.
-std::optional<int> row_value(const Scene& scene, int image, int row) {
+// 16 bits, as in the program's original arithmetic. Otherwise nothing, and `overflow_column`
+// names the cell where the value left the range.
+std::optional<int> row_value(const Scene& scene, int image, int row, int& overflow_column) {
     int sum = 0;
     for (int column = 0; column < Grid_Columns; ++column) {
         const int product = (32 >> column) * scene.cell(row, column, image);
         sum += product;
         if (!fits_16_bits(product) || !fits_16_bits(sum)) {
+            overflow_column = column;
             return std::nullopt;
         }
     }
     return sum;
 }
 
+// The line of the scene file that holds the cell, so that a hand-made file can be mended.
+int scene_file_line(int image, int row, int column) {
+    return 2 + Rows * Columns * image + Columns * row + column;
+}
+
 } // namespace
 
 FileResult format_object_file(const Scene& scene, std::string& bytes) {
     bytes.clear();
+    // The store has slots up to 100 only; no scene file the program reads holds more.
+    if (scene.Nombre_Images > Image_Max) {
+        return FileResult::failure("the image count " + std::to_string(scene.Nombre_Images) +
+                                   " is above " + std::to_string(Image_Max));
+    }
     std::string text;
     // "LDATA ", six values of up to six bytes with their commas, CR LF.
     text.reserve(static_cast<std::size_t>(std::max<int>(scene.Nombre_Images, 0)) * 50);
     for (int image = 1; image <= scene.Nombre_Images; ++image) {
         text += "LDATA ";
         for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
-            const std::optional<int> value = row_value(scene, image, row);
+            int column = 0;
+            const std::optional<int> value = row_value(scene, image, row, column);
             if (!value) {
-                return FileResult::failure("Image " + std::to_string(image) + ", row " +
-                                           std::to_string(row) +
-                                           ": the row value does not fit in 16 bits.");
+                return FileResult::failure("image " + std::to_string(image) + ", row " +
+                                               std::to_string(row) +
+                                               ": the row value does not fit in 16 bits",
+                                           {}, scene_file_line(image, row, column));
             }
             if (row != First_Grid_Row) {
                 text += ',';
@@ -70,8 +84,8 @@ FileResult Generer_Fichier_Objet(const Scene& scene) {
     std::string bytes;
     if (FileResult formatted = format_object_file(scene, bytes); !formatted.ok()) {
         return FileResult::failure("Cannot write \"" + object_file_path(scene) +
-                                       "\": " + formatted.error,
-                                   formatted.reason);
+                                       "\": " + formatted.error + ".",
+                                   formatted.reason, formatted.line);
     }
     return write_file_atomically(object_file_path(scene), bytes);
 }

@@ -171,8 +171,10 @@ FileResult Sauver_Scene(const Scene& scene) {
     return write_file_atomically(path, format_scene_file(scene));
 }
 
-FileResult read_scene_file(const std::string& path, Scene& scene) {
-    std::string chosen = path;
+namespace {
+
+FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::string& chosen) {
+    chosen = path;
     int fd = open_for_reading(path);
     if (fd < 0 && errno == ENOENT) {
         if (!has_scene_extension(path)) {
@@ -210,6 +212,15 @@ FileResult read_scene_file(const std::string& path, Scene& scene) {
         }
     }
     return conclude(parser, scene, chosen);
+}
+
+} // namespace
+
+FileResult read_scene_file(const std::string& path, Scene& scene) {
+    std::string chosen;
+    FileResult result = read_scene_file_as_found(path, scene, chosen);
+    result.path = std::move(chosen);
+    return result;
 }
 
 FileResult parse_scene_file(std::string_view bytes, Scene& scene) {

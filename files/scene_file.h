@@ -22,7 +22,8 @@ FileResult Sauver_Scene(const Scene& scene);
 /// nothing else, reading the file only as far as its last value needed. On any error the scene
 /// stays exactly as it was, and the result says what is wrong and on which line. A missing
 /// file is an error and is not created; when `path` ends in ".scn" and is missing, a file in
-/// the same directory whose name differs from it only in letter case (vague.SCN) is read.
+/// the same directory whose name differs from it only in letter case (vague.SCN) is read; the
+/// result's `path` names the file read.
 FileResult read_scene_file(const std::string& path, Scene& scene);
 
 /// Reads a scene file's bytes held in memory by the same rules as read_scene_file; the message

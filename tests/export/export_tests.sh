@@ -186,7 +186,7 @@ case_bad_among_good() {
     expect_error_line '^motifs-export: short\.scn(:[0-9]+)?: .'
     expect_error_line '^motifs-export: big\.scn(:[0-9]+)?: .'
     expect_error_line '^motifs-export: missing\.scn: [^ ]'
-    expect_error_line '^motifs-export: overflow\.scn: [^ ]'
+    expect_error_line '^motifs-export: overflow\.scn:82: image 1, row 2: '
     [[ $(wc -l <"$work/stderr") -eq 5 ]] || fail "expected one error line per bad input"
 }
 

@@ -118,9 +118,19 @@ TEST_F(ObjectFileTest, ValueOutside16BitsIsAnErrorAndWritesNothing) {
     scene.cell(4, 0, 2) = 1024; // 32 * 1024 = 32768, one past the range
     const FileResult result = Generer_Fichier_Objet(scene);
     ASSERT_FALSE(result.ok());
-    EXPECT_NE(result.error.find("Image 2, row 4"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("image 2, row 4"), std::string::npos) << result.error;
+    // The cell of image 2, row 4, column 0 stands on line 2 + 64 * 2 + 8 * 4 of its scene file.
+    EXPECT_EQ(result.line, 162);
     EXPECT_NE(result.error.find(dir.file("vague.txt")), std::string::npos) << result.error;
     EXPECT_EQ(read_file(dir.file("vague.txt")), "old");
+}
+
+TEST_F(ObjectFileTest, CountAbove100IsAnError) {
+    scene.Nombre_Images = 101;
+    std::string bytes;
+    const FileResult result = format_object_file(scene, bytes);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.reason, "the image count 101 is above 100");
 }
 
 TEST_F(ObjectFileTest, PartialSumOutside16BitsIsAnError) {

@@ -481,6 +481,7 @@ TEST_F(SceneFileTest, NameDifferingInLetterCaseIsFoundWhenTheExactOneIsMissing) 
         } else {
             ASSERT_TRUE(result.ok()) << c.files.front() << ": " << result.error;
             EXPECT_EQ(scene.Nombre_Images, c.read + 1) << c.files.front();
+            EXPECT_EQ(result.path, here.file(c.files[static_cast<std::size_t>(c.read)]));
         }
     }
 }
@@ -512,6 +513,7 @@ TEST_F(SceneFileTest, ErrorInAFileFoundByLetterCaseNamesThatFile) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error,
               "Cannot read \"" + dir.file("vague.SCN") + "\", line 3: \"x\" is not an integer.");
+    EXPECT_EQ(result.path, dir.file("vague.SCN"));
 }
 
 TEST_F(SceneFileTest, OnlyAScenePathLooksForOtherLetterCases) {
