@@ -20,6 +20,7 @@
 
 #include "files/object_file.h"
 #include "files/scene_file.h"
+#include "full_scene.h"
 #include "scene/scene.h"
 
 namespace {
@@ -64,19 +65,9 @@ using motifs::Scene;
 // the user's files live on rather than on a memory file system.
 std::string bench_directory;
 
-// Every image different, as a drawn scene is: image i lights cell k when bit k mod 7 of i is set.
 Scene full_scene() {
     Scene scene;
-    scene.Nombre_Images = motifs::Image_Max;
-    for (int image = 0; image < motifs::Slots; ++image) {
-        for (int row = motifs::First_Grid_Row; row <= motifs::Last_Grid_Row; ++row) {
-            for (int column = 0; column < motifs::Grid_Columns; ++column) {
-                const int bit = (row - motifs::First_Grid_Row) * motifs::Grid_Columns + column;
-                scene.cell(row, column, image) =
-                    static_cast<std::int16_t>((image >> (bit % 7)) & 1);
-            }
-        }
-    }
+    motifs::bench::fill_every_image(scene);
     scene.Chemin = bench_directory;
     scene.Nom_Scene = "bench";
     return scene;

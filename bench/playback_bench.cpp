@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <sys/resource.h>
 
+#include "full_scene.h"
 #include "scene/scene.h"
 #include "windows/mainform.h"
 
@@ -54,19 +55,6 @@ bool read_options(int argc, char** argv, Options& options) {
     }
     return options.ticks > 0 && options.cpu_ticks > 0 && options.cpu_ticks <= options.ticks &&
            options.interval_ms >= 100 && options.interval_ms <= 2000;
-}
-
-void fill_every_image(motifs::Scene& scene) {
-    scene.Nombre_Images = motifs::Image_Max;
-    for (int image = 0; image < motifs::Slots; ++image) {
-        for (int row = motifs::First_Grid_Row; row <= motifs::Last_Grid_Row; ++row) {
-            for (int column = 0; column < motifs::Grid_Columns; ++column) {
-                const int bit = (row - motifs::First_Grid_Row) * motifs::Grid_Columns + column;
-                scene.cell(row, column, image) =
-                    static_cast<std::int16_t>((image >> (bit % 7)) & 1);
-            }
-        }
-    }
 }
 
 double processor_seconds() {
@@ -101,7 +89,7 @@ int main(int argc, char** argv) {
 
     motifs::Scene scene;
     motifs::Mainform window(scene);
-    fill_every_image(scene);
+    motifs::bench::fill_every_image(scene);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         return fail("the main window was never exposed");
