@@ -90,12 +90,12 @@ Mainform::Mainform(Scene& scene, std::function<void()> end_process, QWidget* par
     create_menus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(u"Timer1"_s);
+    m_playback_timer = new QTimer(this);
+    m_playback_timer->setObjectName(u"Timer1"_s);
     // The default coarse timer may be 5 % off; playback ticks must be as long as the slider says.
-    m_timer1->setTimerType(Qt::PreciseTimer);
-    m_timer1->setInterval(1000);
-    connect(m_timer1, &QTimer::timeout, this, [this] { m_editor.playback_step(); });
+    m_playback_timer->setTimerType(Qt::PreciseTimer);
+    m_playback_timer->setInterval(1000);
+    connect(m_playback_timer, &QTimer::timeout, this, [this] { m_editor.playback_step(); });
 
     m_editor.set_decimal_point(QLocale().decimalPoint().toStdString());
     m_editor.start_up();
@@ -121,17 +121,17 @@ void Mainform::create_scene_frame(QWidget* central) {
     QGroupBox* frame2 = create_frame(u"Frame2"_s, u"Scene creation"_s, {264, 16, 217, 89}, central);
     create_label(u"Label7"_s, u"Actual picture"_s, {16, 24, 89, 17}, frame2);
     create_label(u"Label2"_s, u"de"_s, {144, 24, 17, 17}, frame2);
-    m_label1 = create_label(u"Label1"_s, u"1"_s, {160, 24, 33, 17}, frame2, Qt::AlignRight);
+    m_count_label = create_label(u"Label1"_s, u"1"_s, {160, 24, 33, 17}, frame2, Qt::AlignRight);
 
-    m_numero_image = new QLineEdit(u"1"_s, central);
-    m_numero_image->setObjectName(u"Numero_Image"_s);
-    m_numero_image->setGeometry(368, 40, 33, 19);
-    m_numero_image->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_image_field = new QLineEdit(u"1"_s, central);
+    m_image_field->setObjectName(u"Numero_Image"_s);
+    m_image_field->setGeometry(368, 40, 33, 19);
+    m_image_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Painting its own background keeps a change of its text from repainting the frame below.
-    m_numero_image->setAutoFillBackground(true);
+    m_image_field->setAutoFillBackground(true);
     // Every change of the text runs the rule, keystroke by keystroke; the editor's own
     // settings come through set_image_field_text, which is silent since the editor runs it.
-    connect(m_numero_image, &QLineEdit::textChanged, this,
+    connect(m_image_field, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_editor.image_field_changed(text.toStdString()); });
 
     QFont arrows = form_font(12);
@@ -181,7 +181,7 @@ void Mainform::create_buttons(QWidget* central) {
     QPushButton* fin = create_button(u"Fin"_s, u"Exit"_s, {416, 240, 57, 33}, central);
     connect(fin, &QPushButton::clicked, this, &Mainform::Quitter);
 
-    m_nom_fichier = create_label(u"Nom_Fichier"_s, QString(), {16, 264, 225, 17}, central);
+    m_path_label = create_label(u"Nom_Fichier"_s, QString(), {16, 264, 225, 17}, central);
 }
 
 void Mainform::create_menus() {
@@ -229,24 +229,24 @@ void Mainform::show_cell(int row, int column, bool lit) {
 }
 
 void Mainform::set_image_field_text(const std::string& text) {
-    const QSignalBlocker blocker(m_numero_image);
-    m_numero_image->setText(QString::fromStdString(text));
+    const QSignalBlocker blocker(m_image_field);
+    m_image_field->setText(QString::fromStdString(text));
 }
 
 std::string Mainform::image_field_text() const {
-    return m_numero_image->text().toStdString();
+    return m_image_field->text().toStdString();
 }
 
 void Mainform::set_count_label(std::int16_t count) {
-    m_label1->setText(QString::number(count));
+    m_count_label->setText(QString::number(count));
 }
 
 void Mainform::set_path_label(const QString& text) {
-    m_nom_fichier->setText(text);
+    m_path_label->setText(text);
 }
 
 void Mainform::Quitter() {
-    m_timer1->stop();
+    m_playback_timer->stop();
     hide();
     // Hiding a modal message box also ends its event loop, should the end come back to us.
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -300,23 +300,23 @@ void Mainform::closeEvent(QCloseEvent* event) {
 void Mainform::auto_clicked() {
     // The button's colour is the playback state.
     if (m_auto->colour() == Red) {
-        m_timer1->start();
+        m_playback_timer->start();
         m_scene.Image_Auto = 1;
         m_auto->set_colour(Green);
     } else {
-        m_timer1->stop();
+        m_playback_timer->stop();
         m_auto->set_colour(Red);
     }
 }
 
 void Mainform::speed_changed(int value) {
     m_scene.Vitesse = static_cast<std::int16_t>(value);
-    m_timer1->setInterval(m_scene.Vitesse);
+    m_playback_timer->setInterval(m_scene.Vitesse);
 }
 
 void Mainform::fichier_objet_clicked() {
     // Halts playback but leaves AUTOMATIC green: the next click on it only turns it red.
-    m_timer1->stop();
+    m_playback_timer->stop();
     if (const FileResult result = Generer_Fichier_Objet(m_scene); !result.ok()) {
         show_message(this, QString::fromStdString(result.error));
     }

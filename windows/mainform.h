@@ -81,11 +81,11 @@ private:
     std::function<void()> m_end_process;
 
     std::array<std::array<ColourButton*, Grid_Columns>, Grid_Rows> m_leds{};
-    QLineEdit* m_numero_image = nullptr;
-    QLabel* m_label1 = nullptr;
-    QLabel* m_nom_fichier = nullptr;
+    QLineEdit* m_image_field = nullptr;
+    QLabel* m_count_label = nullptr;
+    QLabel* m_path_label = nullptr;
     ColourButton* m_auto = nullptr;
-    QTimer* m_timer1 = nullptr;
+    QTimer* m_playback_timer = nullptr;
     QPointer<About> m_about;
     QPointer<Charger> m_charger;
     QPointer<Sauver> m_sauver;
