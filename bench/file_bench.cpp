@@ -78,7 +78,7 @@ double seconds(Clock::duration duration) {
 }
 
 void fail(benchmark::State& state, const motifs::FileResult& result) {
-    state.SkipWithError(result.error.c_str());
+    state.SkipWithError(result.message().c_str());
 }
 
 // The parse limit: every value of the file read with std::from_chars into an array, the
@@ -257,7 +257,8 @@ motifs::FileResult replace_alone(const std::string& path, const std::string& byt
         ::close(fd);
     }
     if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        return motifs::FileResult::failure("the bare replace failed");
+        return motifs::FileResult::failure(motifs::FileAction::Write, path,
+                                           "the bare replace failed");
     }
     const int directory = ::open(bench_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     fsync(directory);

@@ -4,6 +4,8 @@
 
 #include <getopt.h>
 
+#include "scene/paths.h"
+
 namespace motifs {
 
 namespace {
@@ -101,7 +103,7 @@ std::string usage_hint() {
 }
 
 std::string object_path_beside(const std::string& scene_path) {
-    return std::filesystem::path(scene_path).replace_extension(".txt").string();
+    return std::filesystem::path(scene_path).replace_extension(Object_Extension).string();
 }
 
 } // namespace motifs

@@ -54,7 +54,8 @@ bool export_scene(const std::string& input, const std::string& output) {
     }
 
     Scene scene;
-    const FileResult read = read_scene_file(input, scene);
+    SceneFileLines lines;
+    const FileResult read = read_scene_file(input, scene, &lines);
     // Errors name the file as found, which may differ from the name given in letter case.
     const std::string& found = read.path.empty() ? input : read.path;
     if (!read.ok()) {
@@ -62,7 +63,7 @@ bool export_scene(const std::string& input, const std::string& output) {
         return false;
     }
     std::string bytes;
-    if (const FileResult formatted = format_object_file(scene, bytes); !formatted.ok()) {
+    if (const FileResult formatted = format_object_file(scene, bytes, &lines); !formatted.ok()) {
         report_error(found, formatted.line, formatted.reason);
         return false;
     }

@@ -14,7 +14,7 @@ namespace motifs {
 namespace {
 
 FileResult failed(const std::string& path, const std::string& reason) {
-    return FileResult::failure("Cannot write \"" + path + "\": " + reason + ".", reason);
+    return FileResult::failure(FileAction::Write, path, reason);
 }
 
 FileResult failed(const std::string& path, int error) {

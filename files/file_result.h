@@ -1,27 +1,51 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace motifs {
 
-/// The outcome of reading or writing a file: ok, or a message for the user that says what went
-/// wrong and where (the path, the reason, and for a bad value in a file its line).
-struct [[nodiscard]] FileResult {
-    std::string error;  // the whole message; empty when all went well
-    std::string reason; // what is wrong, without the path or line
-    int line = 0;       // the file's line the fault is on; 0 when it is not on one
-    std::string path;   // a read's file as found on disk (its letter case may differ)
+/// What a file operation was doing when it failed.
+enum class FileAction { Read, Write };
 
-    bool ok() const { return error.empty(); }
-    static FileResult success() { return {}; }
-    /// A failure; the reason alone defaults to the whole message.
-    static FileResult failure(std::string message, std::string reason = {}, int line = 0) {
-        if (reason.empty()) {
-            reason = message;
-        }
-        return {std::move(message), std::move(reason), line, {}};
+/// The outcome of reading or writing a file: ok, or what failed (the action, the path, the line,
+/// the reason), from which message() builds the text for the user.
+struct [[nodiscard]] FileResult {
+    FileAction action = FileAction::Read;
+    std::string path;   // the file; for a read, as found on disk (its letter case may differ)
+    int line = 0;       // a read's line at fault; a write's scene-file line of the value at fault
+    std::string reason; // what is wrong, without the path or line; empty when all went well
+    // A write that went through but whose outcome is in doubt says why here; it is still ok().
+    std::string warning;
+
+    bool ok() const { return reason.empty(); }
+    bool has_warning() const { return ok() && !warning.empty(); }
+
+    /// The whole text for the user: "Cannot read "PATH", line N: REASON." and the like, or for a
+    /// warning ""PATH" is written, but WARNING.". A name that could forge text is quoted.
+    std::string message() const;
+
+    static FileResult success(std::string path = {}) {
+        FileResult result;
+        result.path = std::move(path);
+        return result;
+    }
+    static FileResult failure(FileAction action, std::string path, std::string reason,
+                              int line = 0) {
+        return {action, std::move(path), line, std::move(reason), {}};
     }
 };
+
+/// The reason every reader and writer gives for a count the store cannot hold.
+std::string image_count_above_limit(int count);
+
+/// A file name as messages show it: unchanged when it is plain text, otherwise quoted the way
+/// GNU tools quote with the shell-escape style ('a'$'\n''b'), so that a newline, an escape
+/// sequence or bytes that are no UTF-8 cannot forge or garble a message.
+std::string file_name_for_message(std::string_view name);
+
+/// True when a name holds a byte that file_name_for_message quotes.
+bool needs_quoting(std::string_view name);
 
 } // namespace motifs

@@ -35,19 +35,14 @@ std::optional<int> row_value(const Scene& scene, int image, int row, int& overfl
     return sum;
 }
 
-// The line of the scene file that holds the cell, so that a hand-made file can be mended.
-int scene_file_line(int image, int row, int column) {
-    return 2 + Rows * Columns * image + Columns * row + column;
-}
-
 } // namespace
 
-FileResult format_object_file(const Scene& scene, std::string& bytes) {
+FileResult format_object_file(const Scene& scene, std::string& bytes, const SceneFileLines* lines) {
     bytes.clear();
     // The store has slots up to 100 only; no scene file the program reads holds more.
     if (scene.Nombre_Images > Image_Max) {
-        return FileResult::failure("the image count " + std::to_string(scene.Nombre_Images) +
-                                   " is above " + std::to_string(Image_Max));
+        return FileResult::failure(FileAction::Write, {},
+                                   image_count_above_limit(scene.Nombre_Images));
     }
     std::string text;
     // "LDATA ", six values of up to six bytes with their commas, CR LF.
@@ -58,10 +53,12 @@ FileResult format_object_file(const Scene& scene, std::string& bytes) {
             int column = 0;
             const std::optional<int> value = row_value(scene, image, row, column);
             if (!value) {
-                return FileResult::failure("image " + std::to_string(image) + ", row " +
-                                               std::to_string(row) +
-                                               ": the row value does not fit in 16 bits",
-                                           {}, scene_file_line(image, row, column));
+                // The line the value was read from, so that a hand-made file can be mended.
+                return FileResult::failure(
+                    FileAction::Write, {},
+                    "image " + std::to_string(image) + ", row " + std::to_string(row) +
+                        ": the row value does not fit in 16 bits",
+                    lines != nullptr ? lines->cell_line(image, row, column) : 0);
             }
             if (row != First_Grid_Row) {
                 text += ',';
@@ -83,9 +80,8 @@ FileResult format_object_file(const Scene& scene, std::string& bytes) {
 FileResult Generer_Fichier_Objet(const Scene& scene) {
     std::string bytes;
     if (FileResult formatted = format_object_file(scene, bytes); !formatted.ok()) {
-        return FileResult::failure("Cannot write \"" + object_file_path(scene) +
-                                       "\": " + formatted.error + ".",
-                                   formatted.reason, formatted.line);
+        formatted.path = object_file_path(scene);
+        return formatted;
     }
     return write_file_atomically(object_file_path(scene), bytes);
 }

@@ -20,7 +20,6 @@ namespace motifs {
 
 namespace {
 
-constexpr char Scene_Extension[] = ".scn";
 constexpr std::size_t Extension_Length = sizeof(Scene_Extension) - 1;
 
 // The writer's number form: the sign position (a blank or '-'), the digits, one blank, CR LF;
@@ -60,7 +59,7 @@ int open_for_reading(const std::string& path) {
 }
 
 FileResult cannot_read(const std::string& path, const std::string& reason) {
-    return FileResult::failure("Cannot read \"" + path + "\": " + reason + ".", reason);
+    return FileResult::failure(FileAction::Read, path, reason);
 }
 
 char lower(char byte) {
@@ -122,7 +121,7 @@ FileResult not_found(const std::string& path, const std::vector<std::string>& ri
     if (!rivals.empty()) {
         reason += ", and several files have its name up to letter case:";
         for (std::size_t i = 0; i < rivals.size(); ++i) {
-            reason += (i == 0 ? " " : ", ") + rivals[i];
+            reason += (i == 0 ? " " : ", ") + file_name_for_message(rivals[i]);
         }
     }
     return cannot_read(path, reason);
@@ -132,13 +131,10 @@ FileResult not_found(const std::string& path, const std::vector<std::string>& ri
 // the file when there is one.
 FileResult conclude(const SceneFileParser& parser, Scene& scene, const std::string& path) {
     if (const std::optional<SceneFileFault>& fault = parser.fault()) {
-        const std::string line = std::to_string(fault->line) + ": " + fault->reason + ".";
-        return FileResult::failure(path.empty() ? "Line " + line
-                                                : "Cannot read \"" + path + "\", line " + line,
-                                   fault->reason, fault->line);
+        return FileResult::failure(FileAction::Read, path, fault->reason, fault->line);
     }
     parser.apply(scene);
-    return FileResult::success();
+    return FileResult::success(path);
 }
 
 } // namespace
@@ -164,16 +160,16 @@ std::string format_scene_file(const Scene& scene) {
 FileResult Sauver_Scene(const Scene& scene) {
     const std::string path = scene_file_path(scene);
     if (scene.Nombre_Images > Image_Max) {
-        const std::string reason = "the image count " + std::to_string(scene.Nombre_Images) +
-                                   " is above " + std::to_string(Image_Max);
-        return FileResult::failure("Cannot write \"" + path + "\": " + reason + ".", reason);
+        return FileResult::failure(FileAction::Write, path,
+                                   image_count_above_limit(scene.Nombre_Images));
     }
     return write_file_atomically(path, format_scene_file(scene));
 }
 
 namespace {
 
-FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::string& chosen) {
+FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::string& chosen,
+                                    SceneFileLines* lines) {
     chosen = path;
     int fd = open_for_reading(path);
     if (fd < 0 && errno == ENOENT) {
@@ -194,7 +190,7 @@ FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::
 
     // Block by block, and no further than the parser wants: the tail of a file is never read.
     // A block holds a whole 100-image scene file (32 KB), so a scene takes one read.
-    SceneFileParser parser;
+    SceneFileParser parser(lines != nullptr);
     constexpr std::size_t Block_Size = 64 * 1024;
     const auto block = std::make_unique_for_overwrite<char[]>(Block_Size);
     while (parser.wants_more()) {
@@ -211,14 +207,18 @@ FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::
             parser.feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
         }
     }
-    return conclude(parser, scene, chosen);
+    FileResult result = conclude(parser, scene, chosen);
+    if (result.ok() && lines != nullptr) {
+        *lines = parser.lines();
+    }
+    return result;
 }
 
 } // namespace
 
-FileResult read_scene_file(const std::string& path, Scene& scene) {
+FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines) {
     std::string chosen;
-    FileResult result = read_scene_file_as_found(path, scene, chosen);
+    FileResult result = read_scene_file_as_found(path, scene, chosen, lines);
     result.path = std::move(chosen);
     return result;
 }

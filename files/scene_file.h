@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "files/file_result.h"
+#include "files/scene_file_parser.h"
 #include "scene/scene.h"
 
 namespace motifs {
@@ -23,8 +24,9 @@ FileResult Sauver_Scene(const Scene& scene);
 /// stays exactly as it was, and the result says what is wrong and on which line. A missing
 /// file is an error and is not created; when `path` ends in ".scn" and is missing, a file in
 /// the same directory whose name differs from it only in letter case (vague.SCN) is read; the
-/// result's `path` names the file read.
-FileResult read_scene_file(const std::string& path, Scene& scene);
+/// result's `path` names the file read. When `lines` is given, a good read fills it with the
+/// line of every value read.
+FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines = nullptr);
 
 /// Reads a scene file's bytes held in memory by the same rules as read_scene_file; the message
 /// names the line alone.

@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "files/file_result.h"
+
 namespace motifs {
 
 namespace {
@@ -42,6 +44,16 @@ std::string values(std::size_t count) {
 }
 
 } // namespace
+
+int SceneFileLines::cell_line(int image, int row, int column) const {
+    if (image < 0 || row < 0 || row >= Rows || column < 0 || column >= Columns) {
+        return 0;
+    }
+    // The count comes first, then the cells slot by slot, row by row, column by column.
+    const std::size_t index = 1 + static_cast<std::size_t>(image) * Cells_Per_Slot +
+                              static_cast<std::size_t>(row * Columns + column);
+    return index < lines.size() ? lines[index] : 0;
+}
 
 void SceneFileParser::feed(std::string_view bytes) {
     std::size_t next = 0;
@@ -91,6 +103,9 @@ std::size_t SceneFileParser::take_plain(std::string_view rest) {
         if (end - next >= 5 && byte == ' ' && next[1] >= '0' && next[1] <= '9' && next[2] == ' ' &&
             next[3] == '\r' && next[4] == '\n' && m_count && m_cells.size() + 1 < m_cells_needed) {
             m_cells.push_back(static_cast<std::int16_t>(next[1] - '0'));
+            if (m_keeps_lines) {
+                m_lines.lines.push_back(line);
+            }
             if (line < INT_MAX) {
                 ++line;
             }
@@ -136,6 +151,9 @@ std::size_t SceneFileParser::take_plain(std::string_view rest) {
         any_value = true;
         next = digit;
         m_cells.push_back(static_cast<std::int16_t>(value));
+        if (m_keeps_lines) {
+            m_lines.lines.push_back(line);
+        }
         if (m_cells.size() == m_cells_needed) {
             m_state = State::Complete;
             break;
@@ -251,9 +269,7 @@ void SceneFileParser::end_token() {
 void SceneFileParser::take_value(std::int16_t value) {
     if (!m_count) {
         if (value > Image_Max) {
-            fail("the image count " + std::to_string(value) + " is above " +
-                     std::to_string(Image_Max),
-                 m_token.line);
+            fail(image_count_above_limit(value), m_token.line);
             return;
         }
         m_count = value;
@@ -262,6 +278,9 @@ void SceneFileParser::take_value(std::int16_t value) {
         m_cells.reserve(m_cells_needed);
     } else {
         m_cells.push_back(value);
+    }
+    if (m_keeps_lines) {
+        m_lines.lines.push_back(m_token.line);
     }
     if (m_cells.size() == m_cells_needed) {
         m_state = State::Complete;

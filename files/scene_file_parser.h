@@ -19,6 +19,15 @@ struct SceneFileFault {
     bool operator==(const SceneFileFault&) const = default;
 };
 
+/// Where the values of a scene file stood: the line of each, the count's first, then the cells'
+/// in the order the file holds them.
+struct SceneFileLines {
+    std::vector<int> lines;
+
+    /// The line of the cell of slot `image`, `row`, `column`; 0 when the file held no such cell.
+    int cell_line(int image, int row, int column) const;
+};
+
 /// Reads a scene file's bytes as they arrive, in pieces of any size, keeping only the values
 /// read so far: the integers, separated by line ends (CR LF, LF or CR), commas, blanks and
 /// tabs, each with an optional sign. Two commas with nothing but blanks and line ends between
@@ -27,6 +36,10 @@ struct SceneFileFault {
 /// it needs or finds a fault, so what follows is never looked at.
 class SceneFileParser {
 public:
+    /// A parser that keeps the line of every value it reads, when asked, for messages about
+    /// the values after the file is read.
+    explicit SceneFileParser(bool keeps_lines = false) : m_keeps_lines(keeps_lines) {}
+
     /// Takes the next bytes of the file; bytes given once it wants no more are ignored.
     void feed(std::string_view bytes);
 
@@ -46,6 +59,9 @@ public:
     /// Puts the count and the cells of slots 0..count into the scene, and nothing else. Does
     /// nothing unless the parser is complete.
     void apply(Scene& scene) const;
+
+    /// The line of every value read so far; empty unless the parser keeps lines.
+    const SceneFileLines& lines() const { return m_lines; }
 
 private:
     enum class State { Reading, Complete, Failed };
@@ -90,6 +106,9 @@ private:
     std::optional<std::int16_t> m_count;
     std::size_t m_cells_needed = 0;
     std::vector<std::int16_t> m_cells; // slot by slot, row by row, column by column
+
+    bool m_keeps_lines;
+    SceneFileLines m_lines;
 };
 
 } // namespace motifs

@@ -6,6 +6,10 @@
 
 namespace motifs {
 
+/// The scene file's extension, and the object file's.
+inline constexpr char Scene_Extension[] = ".scn";
+inline constexpr char Object_Extension[] = ".txt";
+
 #ifdef _WIN32
 inline constexpr char Path_Separator = '\\';
 #else
@@ -21,14 +25,14 @@ std::string start_directory();
 /// "Sans_Nom.SCN.scn".
 std::string scene_path(const Scene& scene, const std::string& extension = {});
 
-/// The scene file's path: the joined path followed by ".scn".
+/// The scene file's path: the joined path followed by the scene extension.
 inline std::string scene_file_path(const Scene& scene) {
-    return scene_path(scene, ".scn");
+    return scene_path(scene, Scene_Extension);
 }
 
-/// The object file's path: the joined path followed by ".txt".
+/// The object file's path: the joined path followed by the object extension.
 inline std::string object_file_path(const Scene& scene) {
-    return scene_path(scene, ".txt");
+    return scene_path(scene, Object_Extension);
 }
 
 } // namespace motifs

@@ -121,7 +121,7 @@ void Charger::load() {
     const FileResult result = Charger_Scene(m_scene);
     setCursor(Qt::ArrowCursor);
     if (!result.ok()) {
-        show_message(this, QString::fromStdString(result.error));
+        show_message(this, QString::fromStdString(result.message()));
         return;
     }
     m_labels.set_path_label(QString::fromStdString(scene_file_path(m_scene)));

@@ -318,7 +318,7 @@ void Mainform::fichier_objet_clicked() {
     // Halts playback but leaves AUTOMATIC green: the next click on it only turns it red.
     m_playback_timer->stop();
     if (const FileResult result = Generer_Fichier_Objet(m_scene); !result.ok()) {
-        show_message(this, QString::fromStdString(result.error));
+        show_message(this, QString::fromStdString(result.message()));
     }
 }
 

@@ -109,7 +109,7 @@ void Sauver::handle_name_change() {
 void Sauver::save() {
     const FileResult result = Sauver_Scene(m_scene);
     if (!result.ok()) {
-        show_message(this, QString::fromStdString(result.error));
+        show_message(this, QString::fromStdString(result.message()));
         return;
     }
     m_progress->setValue(10);

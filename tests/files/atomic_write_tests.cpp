@@ -36,7 +36,7 @@ TEST(AtomicWrite, KeepsTheModeOfTheFileItReplaces) {
 }
 
 bool says_permission_denied(const FileResult& result, const std::string& path) {
-    return !result.ok() && result.error.find(path) != std::string::npos &&
+    return !result.ok() && result.message().find(path) != std::string::npos &&
            result.reason == "Permission denied";
 }
 
@@ -81,14 +81,14 @@ TEST(AtomicWrite, DirectoryInTheWayIsAnError) {
     TempDir dir;
     const FileResult result = write_file_atomically(dir.path(), "bytes");
     ASSERT_FALSE(result.ok());
-    EXPECT_NE(result.error.find("Is a directory"), std::string::npos) << result.error;
+    EXPECT_NE(result.message().find("Is a directory"), std::string::npos) << result.message();
 }
 
 TEST(AtomicWrite, NeverReplacesADevice) {
     // Renaming over /dev/null would put a plain file in its place.
     const FileResult result = write_file_atomically("/dev/null", "bytes");
     ASSERT_FALSE(result.ok());
-    EXPECT_NE(result.error.find("not a regular file"), std::string::npos) << result.error;
+    EXPECT_NE(result.message().find("not a regular file"), std::string::npos) << result.message();
     struct stat info {};
     ASSERT_EQ(stat("/dev/null", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));

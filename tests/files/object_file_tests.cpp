@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "files/scene_file.h"
 #include "scene/paths.h"
 #include "temp_dir.h"
 
@@ -118,11 +119,50 @@ TEST_F(ObjectFileTest, ValueOutside16BitsIsAnErrorAndWritesNothing) {
     scene.cell(4, 0, 2) = 1024; // 32 * 1024 = 32768, one past the range
     const FileResult result = Generer_Fichier_Objet(scene);
     ASSERT_FALSE(result.ok());
-    EXPECT_NE(result.error.find("image 2, row 4"), std::string::npos) << result.error;
-    // The cell of image 2, row 4, column 0 stands on line 2 + 64 * 2 + 8 * 4 of its scene file.
-    EXPECT_EQ(result.line, 162);
-    EXPECT_NE(result.error.find(dir.file("vague.txt")), std::string::npos) << result.error;
+    EXPECT_NE(result.message().find("image 2, row 4"), std::string::npos) << result.message();
+    // A scene that was read from no file has no line to name.
+    EXPECT_EQ(result.line, 0);
+    EXPECT_NE(result.message().find(dir.file("vague.txt")), std::string::npos) << result.message();
     EXPECT_EQ(read_file(dir.file("vague.txt")), "old");
+}
+
+// The line named for a value out of range is the one the value was read from, whatever the
+// layout of the scene file.
+TEST_F(ObjectFileTest, ValueOutside16BitsNamesTheLineItWasReadFrom) {
+    // Image 2, row 4, column 0 holds 1024: the 162nd value (the count first).
+    constexpr int Cells = Rows * Columns;
+    constexpr std::size_t At = 1 + 2 * Cells + 4 * Columns;
+    struct Case {
+        const char* form;
+        std::string (*separator)(std::size_t value); // what follows the value with this index
+        int line;
+    };
+    const Case cases[] = {
+        {"one a line, CR LF", [](std::size_t) { return std::string(" \r\n"); }, 162},
+        {"all on one line", [](std::size_t) { return std::string(","); }, 1},
+        {"a blank line after each", [](std::size_t) { return std::string("\n\n"); }, 323},
+        {"eight a line",
+         [](std::size_t value) { return std::string(value % 8 == 7 ? "\r\n" : " , "); }, 21},
+        {"the count alone, then one line",
+         [](std::size_t value) { return std::string(value == 0 ? "\r" : ","); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        std::string text;
+        for (std::size_t value = 0; value < 1 + 3 * Cells; ++value) {
+            text += value == 0 ? "2" : value == At ? "1024" : "0";
+            text += c.separator(value);
+        }
+        testing::write_file(dir.file("vague.scn"), text);
+        Scene read;
+        SceneFileLines lines;
+        ASSERT_TRUE(read_scene_file(dir.file("vague.scn"), read, &lines).ok());
+        std::string bytes;
+        const FileResult result = format_object_file(read, bytes, &lines);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.reason, "image 2, row 4: the row value does not fit in 16 bits");
+        EXPECT_EQ(result.line, c.line);
+    }
 }
 
 TEST_F(ObjectFileTest, CountAbove100IsAnError) {
@@ -149,8 +189,9 @@ TEST_F(ObjectFileTest, UnwritableDirectoryIsAnErrorNamingThePath) {
     scene.Chemin = dir.file("missing");
     const FileResult result = Generer_Fichier_Objet(scene);
     ASSERT_FALSE(result.ok());
-    EXPECT_NE(result.error.find(dir.file("missing/vague.txt")), std::string::npos);
-    EXPECT_NE(result.error.find("No such file or directory"), std::string::npos) << result.error;
+    EXPECT_NE(result.message().find(dir.file("missing/vague.txt")), std::string::npos);
+    EXPECT_NE(result.message().find("No such file or directory"), std::string::npos)
+        << result.message();
 }
 
 } // namespace

@@ -185,7 +185,7 @@ TEST_F(SceneFileTest, CountAbove100IsRefusedAndWritesNothing) {
     const FileResult result = Sauver_Scene(scene);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.reason, "the image count 101 is above 100");
-    EXPECT_NE(result.error.find(path()), std::string::npos) << result.error;
+    EXPECT_NE(result.message().find(path()), std::string::npos) << result.message();
     EXPECT_EQ(read_file(path()), "old");
 }
 
@@ -209,7 +209,8 @@ TEST_F(SceneFileTest, UnreachableDirectoryIsAnErrorNamingThePathAndReason) {
         const FileResult result = Sauver_Scene(scene);
         ASSERT_FALSE(result.ok()) << c.chemin;
         EXPECT_EQ(result.reason, c.reason);
-        EXPECT_NE(result.error.find(c.chemin + "/vague.scn"), std::string::npos) << result.error;
+        EXPECT_NE(result.message().find(c.chemin + "/vague.scn"), std::string::npos)
+            << result.message();
     }
     EXPECT_EQ(list_directory(dir.path()), "plain\n");
 }
@@ -230,7 +231,7 @@ TEST_F(SceneFileTest, FailedWriteLeavesThePreviousFileWhole) {
 
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.reason, "File too large");
-    EXPECT_NE(result.error.find(path()), std::string::npos) << result.error;
+    EXPECT_NE(result.message().find(path()), std::string::npos) << result.message();
     EXPECT_EQ(read_file(path()), old);
     EXPECT_EQ(list_directory(dir.path()), "vague.scn\n");
 }
@@ -298,7 +299,7 @@ TEST_F(SceneFileTest, OtherSeparatorsAndNumberFormsReadTheSame) {
         Scene scene = prefilled_scene(dir.path());
         const Scene before = scene;
         const FileResult result = Charger_Scene(scene);
-        ASSERT_TRUE(result.ok()) << c.name << ": " << result.error;
+        ASSERT_TRUE(result.ok()) << c.name << ": " << result.message();
         EXPECT_EQ(scene, loaded_over(before, saved)) << c.name;
     }
 }
@@ -345,7 +346,7 @@ TEST_F(SceneFileTest, WhatFollowsTheLastValueIsIgnored) {
         write_file(path(), one_image_file() + tail);
         Scene scene = prefilled_scene(dir.path());
         const FileResult result = Charger_Scene(scene);
-        EXPECT_TRUE(result.ok()) << result.error;
+        EXPECT_TRUE(result.ok()) << result.message();
         EXPECT_EQ(scene.Nombre_Images, 1);
     }
 }
@@ -413,8 +414,8 @@ TEST_F(SceneFileTest, FaultyContentIsAnErrorAndLeavesTheSceneUnchanged) {
         ASSERT_FALSE(result.ok()) << shown;
         EXPECT_EQ(result.reason, c.reason) << shown;
         EXPECT_EQ(result.line, c.line) << shown;
-        EXPECT_EQ(result.error, "Cannot read \"" + path() + "\", line " + std::to_string(c.line) +
-                                    ": " + c.reason + ".");
+        EXPECT_EQ(result.message(), "Cannot read \"" + path() + "\", line " +
+                                        std::to_string(c.line) + ": " + c.reason + ".");
         EXPECT_EQ(scene, before) << shown;
     }
 }
@@ -426,7 +427,7 @@ TEST_F(SceneFileTest, MissingFileIsAnErrorAndIsNotCreated) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.reason, "file not found");
     EXPECT_EQ(result.line, 0);
-    EXPECT_EQ(result.error, "Cannot read \"" + path() + "\": file not found.");
+    EXPECT_EQ(result.message(), "Cannot read \"" + path() + "\": file not found.");
     EXPECT_EQ(list_directory(dir.path()), "");
     EXPECT_EQ(scene, before);
 }
@@ -447,7 +448,7 @@ TEST_F(SceneFileTest, FileThatCannotBeOpenedOrReadIsAnError) {
         ASSERT_FALSE(result.ok()) << c.path;
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(result.line, 0);
-        EXPECT_NE(result.error.find(c.path), std::string::npos) << result.error;
+        EXPECT_NE(result.message().find(c.path), std::string::npos) << result.message();
         EXPECT_EQ(scene, before);
     }
 }
@@ -479,7 +480,7 @@ TEST_F(SceneFileTest, NameDifferingInLetterCaseIsFoundWhenTheExactOneIsMissing) 
         if (c.read < 0) {
             EXPECT_EQ(result.reason, "file not found") << c.files.front();
         } else {
-            ASSERT_TRUE(result.ok()) << c.files.front() << ": " << result.error;
+            ASSERT_TRUE(result.ok()) << c.files.front() << ": " << result.message();
             EXPECT_EQ(scene.Nombre_Images, c.read + 1) << c.files.front();
             EXPECT_EQ(result.path, here.file(c.files[static_cast<std::size_t>(c.read)]));
         }
@@ -511,7 +512,7 @@ TEST_F(SceneFileTest, ErrorInAFileFoundByLetterCaseNamesThatFile) {
     Scene scene = prefilled_scene(dir.path());
     const FileResult result = Charger_Scene(scene);
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error,
+    EXPECT_EQ(result.message(),
               "Cannot read \"" + dir.file("vague.SCN") + "\", line 3: \"x\" is not an integer.");
     EXPECT_EQ(result.path, dir.file("vague.SCN"));
 }
@@ -543,14 +544,14 @@ TEST_F(SceneFileTest, ReadingStopsAtTheLastValueNeeded) {
     ::close(::open(path().c_str(), O_RDONLY | O_NONBLOCK));
     writer.join();
     std::signal(SIGPIPE, saved_handler);
-    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_TRUE(result.ok()) << result.message();
     EXPECT_EQ(scene.Nombre_Images, 1);
 }
 
 TEST(SceneFileBytes, MessageStartsWithTheLine) {
     Scene scene;
     const FileResult result = parse_scene_file(" 1 \r\n x", scene);
-    EXPECT_EQ(result.error, "Line 2: \"x\" is not an integer.");
+    EXPECT_EQ(result.message(), "Line 2: \"x\" is not an integer.");
     EXPECT_EQ(result.line, 2);
 }
 

@@ -272,7 +272,7 @@ void ChargerTests::failed_load_shows_the_error_and_changes_nothing() {
     QTest::mouseClick(control<QPushButton>(u"Action"_s), Qt::LeftButton);
 
     QCOMPARE(catcher.messages.size(), 1);
-    QCOMPARE(catcher.messages.first().text, to_qstring(expected.error));
+    QCOMPARE(catcher.messages.first().text, to_qstring(expected.message()));
     QVERIFY(catcher.messages.first().text.contains(home(u"scenes"_s)));
     QCOMPARE(catcher.messages.first().title, program_title());
     QVERIFY(m_scene == before);

@@ -337,7 +337,7 @@ private slots:
         const QStringList boxes = collect_message_boxes([&] { m_f->click(u"Fichier_Objet"_s); });
 
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0], QString::fromStdString(Generer_Fichier_Objet(m_f->scene).error));
+        QCOMPARE(boxes[0], QString::fromStdString(Generer_Fichier_Objet(m_f->scene).message()));
         QVERIFY(boxes[0].contains(QString::fromStdString(object_file_path(m_f->scene))));
         QVERIFY(!m_f->timer()->isActive());
         QVERIFY(!QFile::exists(QString::fromStdString(object_file_path(m_f->scene))));

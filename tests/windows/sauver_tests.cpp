@@ -259,7 +259,7 @@ void SauverTests::failed_save_shows_the_error_and_changes_nothing() {
     press_save();
 
     QCOMPARE(catcher.messages.size(), 1);
-    QCOMPARE(catcher.messages.first().text, to_qstring(expected.error));
+    QCOMPARE(catcher.messages.first().text, to_qstring(expected.message()));
     QVERIFY(catcher.messages.first().text.contains(home(u"missing"_s)));
     QCOMPARE(catcher.messages.first().title, program_title());
     QCOMPARE(catcher.messages.first().icon, QMessageBox::NoIcon);
