@@ -3,9 +3,12 @@
 #include <QListWidget>
 #include <QString>
 
+class QFileSystemWatcher;
+
 namespace motifs {
 
 /// The files of one directory whose names match "*.SCN" in any letter case, sorted by name.
+/// The list follows the disk: a file written, renamed or removed there shows at once.
 class SceneFileList final : public QListWidget {
     Q_OBJECT
 
@@ -18,6 +21,10 @@ public:
     /// Lists the scene files of `directory`, none of them selected.
     void set_directory(const QString& directory);
 
+    /// Lists the directory's files again, keeping the selected file selected while it is
+    /// there; reports no choice.
+    void refresh();
+
 signals:
     /// The selected file changed, by a click or by the arrow keys.
     void file_chosen(const QString& file_name);
@@ -26,7 +33,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void list_files();
+
     QString m_directory;
+    QFileSystemWatcher* m_watcher;
 };
 
 /// The scene name a file gives: its name up to, not including, its first "." found at the

@@ -46,6 +46,7 @@ private slots:
     void cancel_keeps_the_typed_name();
     void saves_into_chemin_from_whatever_directory_is_shown();
     void progress_bar_reads_zero_at_each_activation();
+    void saved_file_is_listed_when_the_dialog_comes_back();
     void failed_save_shows_the_error_and_changes_nothing();
     void close_box_discards_the_dialog_and_touches_nothing();
 
@@ -243,6 +244,24 @@ void SauverTests::progress_bar_reads_zero_at_each_activation() {
     progress->setValue(10);
     m_dialog->handle_activation();
     QCOMPARE(progress->value(), 0);
+}
+
+void SauverTests::saved_file_is_listed_when_the_dialog_comes_back() {
+    QWidget main_window;
+    main_window.resize(100, 100);
+    open_dialog();
+    auto* field = control<QLineEdit>(u"Text1"_s);
+    field->clear();
+    QTest::keyClicks(field, u"vague"_s);
+    press_save();
+    QVERIFY(QFile::exists(home(u"vague.scn"_s)));
+
+    // Coming back sets the directory list to the directory it shows, which runs nothing: the
+    // list has followed the disk on its own.
+    open_window(&main_window);
+    open_window(m_dialog);
+    auto* files = control<SceneFileList>(u"File1"_s);
+    QTRY_COMPARE(list_items(files), QStringList{u"vague.scn"_s});
 }
 
 void SauverTests::failed_save_shows_the_error_and_changes_nothing() {

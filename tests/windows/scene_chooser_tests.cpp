@@ -35,6 +35,7 @@ private slots:
 
     void lists_scene_files_in_any_letter_case();
     void reports_a_chosen_file_by_click_and_by_arrow_key();
+    void file_list_follows_the_disk_and_keeps_the_choice();
     void directory_list_shows_the_chain_and_the_subdirectories();
     void directory_list_reports_only_a_change();
     void directory_list_falls_back_to_the_nearest_existing_parent();
@@ -171,6 +172,27 @@ void SceneChooserTests::reports_a_chosen_file_by_click_and_by_arrow_key() {
     QCOMPARE(chosen.count(), 2);
     QCOMPARE(chosen.at(0).at(0).toString(), u"upper.scn"_s);
     QCOMPARE(chosen.at(1).at(0).toString(), u"vague.SCN"_s);
+}
+
+void SceneChooserTests::file_list_follows_the_disk_and_keeps_the_choice() {
+    make_chooser(path(u"c/scenes"_s));
+    SceneFileList* files = m_chooser->file_list();
+    click_item(files, u"upper.scn"_s);
+    QSignalSpy chosen(files, &SceneFileList::file_chosen);
+
+    write_file(path(u"c/scenes/new.scn"_s), " 1 \r\n");
+    QVERIFY(QFile::remove(path(u"c/scenes/a.b.SCN"_s)));
+    QTRY_COMPARE(list_items(files), (QStringList{u".SCN"_s, u"Mixed.ScN"_s, u"new.scn"_s,
+                                                 u"upper.scn"_s, u"vague.SCN"_s}));
+    QCOMPARE(files->selectedItems().size(), 1);
+    QCOMPARE(files->selectedItems().first()->text(), u"upper.scn"_s);
+    QCOMPARE(chosen.count(), 0);
+
+    // Only the directory shown is followed.
+    m_chooser->set_directory(path(u"c/other"_s));
+    write_file(path(u"c/scenes/later.scn"_s), " 1 \r\n");
+    write_file(path(u"c/other/here.scn"_s), " 1 \r\n");
+    QTRY_COMPARE(list_items(files), QStringList{u"here.scn"_s});
 }
 
 void SceneChooserTests::directory_list_shows_the_chain_and_the_subdirectories() {
