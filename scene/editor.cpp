@@ -80,4 +80,24 @@ void SceneEditor::playback_step() {
     set_image_field(m_scene.Image_Auto);
 }
 
+void SceneEditor::toggle_playback() {
+    if (!m_view.playback_shown_running()) {
+        m_view.set_playback_timer(true);
+        m_scene.Image_Auto = 1;
+        m_view.show_playback_running(true);
+    } else {
+        m_view.set_playback_timer(false);
+        m_view.show_playback_running(false);
+    }
+}
+
+void SceneEditor::set_speed(std::int16_t milliseconds) {
+    m_scene.Vitesse = milliseconds;
+    m_view.set_playback_interval(m_scene.Vitesse);
+}
+
+void SceneEditor::halt_playback() {
+    m_view.set_playback_timer(false);
+}
+
 } // namespace motifs

@@ -45,6 +45,17 @@ public:
     /// count of 0 or less plays like one image) and makes that image current through the field.
     void playback_step();
 
+    /// A click on AUTOMATIC, decided by the button's colour: red starts playback from image 1
+    /// (the first tick comes one interval later), green stops it. Nothing on view changes.
+    void toggle_playback();
+
+    /// A finished change of the Speed bar: Vitesse and the timer's interval take its value.
+    void set_speed(std::int16_t milliseconds);
+
+    /// Stops the timer and leaves AUTOMATIC's colour alone, as "Generate file" does: a running
+    /// playback stays green, and the next click on it only turns it red.
+    void halt_playback();
+
     /// Sets the field to n and runs its change rule; playback moves on through this too.
     void set_image_field(std::int16_t image);
 

@@ -29,6 +29,19 @@ public:
 
     /// Puts the number into the count label.
     virtual void set_count_label(std::int16_t count) = 0;
+
+    /// Whether the AUTOMATIC button shows playback running (green) right now: its colour is
+    /// the playback state.
+    virtual bool playback_shown_running() const = 0;
+
+    /// Shows AUTOMATIC green (running) or red (stopped).
+    virtual void show_playback_running(bool running) = 0;
+
+    /// Enables or disables the playback timer, whose ticks run SceneEditor::playback_step.
+    virtual void set_playback_timer(bool enabled) = 0;
+
+    /// Sets the playback timer's interval in milliseconds.
+    virtual void set_playback_interval(std::int16_t milliseconds) = 0;
 };
 
 } // namespace motifs

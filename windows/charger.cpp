@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "files/scene_file.h"
+#include "scene/dialog_names.h"
 #include "scene/paths.h"
 #include "scene/scene.h"
 #include "windows/activation_watch.h"
@@ -107,13 +108,13 @@ void Charger::handle_activation() {
 
 void Charger::handle_file_click(const QString& file_name) {
     m_chooser->set_directory(m_chooser->file_list()->directory());
-    m_chooser->set_name(take_scene_name(file_name));
-    m_scene.Nom_Scene = m_chooser->name().toStdString();
+    // Setting the name runs the name change, which takes it into the scene.
+    m_chooser->set_name(QString::fromStdString(take_scene_name(file_name.toStdString())));
 }
 
 void Charger::handle_name_change() {
-    m_scene.Chemin = to_scene_path(m_chooser->directory());
-    m_scene.Nom_Scene = m_chooser->name().toStdString();
+    load_name_changed(m_scene, to_scene_path(m_chooser->directory()),
+                      m_chooser->name().toStdString());
 }
 
 void Charger::load() {

@@ -166,12 +166,13 @@ void Mainform::create_speed_frame(QWidget* central) {
     speed->setTracking(false);
     // Reachable with Tab, so the arrow keys can set the speed too.
     speed->setFocusPolicy(Qt::StrongFocus);
-    connect(speed, &QScrollBar::valueChanged, this, &Mainform::speed_changed);
+    connect(speed, &QScrollBar::valueChanged, this,
+            [this](int value) { m_editor.set_speed(static_cast<std::int16_t>(value)); });
 
     m_auto = new ColourButton(u"AUTOMATIC"_s, Red, central);
     m_auto->setObjectName(u"Auto"_s);
     m_auto->setGeometry(272, 192, 201, 25);
-    connect(m_auto, &QPushButton::clicked, this, &Mainform::auto_clicked);
+    connect(m_auto, &QPushButton::clicked, this, [this] { m_editor.toggle_playback(); });
 }
 
 void Mainform::create_buttons(QWidget* central) {
@@ -241,6 +242,26 @@ void Mainform::set_count_label(std::int16_t count) {
     m_count_label->setText(QString::number(count));
 }
 
+bool Mainform::playback_shown_running() const {
+    return m_auto->colour() != Red;
+}
+
+void Mainform::show_playback_running(bool running) {
+    m_auto->set_colour(running ? Green : Red);
+}
+
+void Mainform::set_playback_timer(bool enabled) {
+    if (enabled) {
+        m_playback_timer->start();
+    } else {
+        m_playback_timer->stop();
+    }
+}
+
+void Mainform::set_playback_interval(std::int16_t milliseconds) {
+    m_playback_timer->setInterval(milliseconds);
+}
+
 void Mainform::set_path_label(const QString& text) {
     m_path_label->setText(text);
 }
@@ -297,26 +318,8 @@ void Mainform::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void Mainform::auto_clicked() {
-    // The button's colour is the playback state.
-    if (m_auto->colour() == Red) {
-        m_playback_timer->start();
-        m_scene.Image_Auto = 1;
-        m_auto->set_colour(Green);
-    } else {
-        m_playback_timer->stop();
-        m_auto->set_colour(Red);
-    }
-}
-
-void Mainform::speed_changed(int value) {
-    m_scene.Vitesse = static_cast<std::int16_t>(value);
-    m_playback_timer->setInterval(m_scene.Vitesse);
-}
-
 void Mainform::fichier_objet_clicked() {
-    // Halts playback but leaves AUTOMATIC green: the next click on it only turns it red.
-    m_playback_timer->stop();
+    m_editor.halt_playback();
     if (const FileResult result = Generer_Fichier_Objet(m_scene); !result.ok()) {
         show_message(this, QString::fromStdString(result.message()));
     }

@@ -47,6 +47,10 @@ public:
     void set_image_field_text(const std::string& text) override;
     std::string image_field_text() const override;
     void set_count_label(std::int16_t count) override;
+    bool playback_shown_running() const override;
+    void show_playback_running(bool running) override;
+    void set_playback_timer(bool enabled) override;
+    void set_playback_interval(std::int16_t milliseconds) override;
     void set_path_label(const QString& text) override;
 
     /// Hides every window, stops playback and ends the process, whatever is open.
@@ -72,8 +76,6 @@ private:
 
     ColourButton* led(int row, int column) const { return m_leds[row - First_Grid_Row][column]; }
 
-    void auto_clicked();
-    void speed_changed(int value);
     void fichier_objet_clicked();
 
     Scene& m_scene;

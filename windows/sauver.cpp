@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "files/scene_file.h"
+#include "scene/dialog_names.h"
 #include "scene/paths.h"
 #include "scene/scene.h"
 #include "windows/activation_watch.h"
@@ -97,13 +98,13 @@ void Sauver::handle_activation() {
 }
 
 void Sauver::handle_file_click(const QString& file_name) {
-    m_chooser->set_name(take_scene_name(file_name));
-    m_scene.Nom_Scene = m_chooser->name().toStdString();
+    // Setting the name runs the name change, which takes it into the scene.
+    m_chooser->set_name(QString::fromStdString(take_scene_name(file_name.toStdString())));
 }
 
 void Sauver::handle_name_change() {
-    m_scene.Nom_Scene = m_chooser->name().toStdString();
-    m_labels.set_path_label(name_path());
+    m_labels.set_path_label(
+        QString::fromStdString(save_name_changed(m_scene, m_chooser->name().toStdString())));
 }
 
 void Sauver::save() {

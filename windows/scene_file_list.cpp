@@ -77,9 +77,4 @@ void SceneFileList::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
 }
 
-QString take_scene_name(const QString& file_name) {
-    const qsizetype dot = file_name.indexOf(u'.', 1);
-    return dot < 0 ? file_name : file_name.left(dot);
-}
-
 } // namespace motifs

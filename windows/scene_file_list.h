@@ -39,8 +39,4 @@ private:
     QFileSystemWatcher* m_watcher;
 };
 
-/// The scene name a file gives: its name up to, not including, its first "." found at the
-/// second character or later; the whole name when there is no such dot.
-QString take_scene_name(const QString& file_name);
-
 } // namespace motifs

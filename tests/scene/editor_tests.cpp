@@ -42,11 +42,25 @@ public:
         effects.push_back("count " + std::to_string(count));
         count_label = std::to_string(count);
     }
+    bool playback_shown_running() const override { return running; }
+    void show_playback_running(bool now_running) override {
+        effects.push_back(now_running ? "green" : "red");
+        running = now_running;
+    }
+    void set_playback_timer(bool enabled) override {
+        effects.push_back(enabled ? "timer on" : "timer off");
+        timer = enabled;
+    }
+    void set_playback_interval(std::int16_t milliseconds) override {
+        effects.push_back("interval " + std::to_string(milliseconds));
+    }
 
     std::vector<std::string> effects;
     std::array<std::array<bool, Columns>, Rows> grid{};
     std::string field = "1";
     std::string count_label = "1";
+    bool running = false; // AUTOMATIC green
+    bool timer = false;
 
 private:
     const Scene& m_scene;
@@ -376,6 +390,49 @@ TEST_F(EditorTest, PlaybackWrapsWhenTheSceneGetsShorter) {
     play(editor, 3); // image 4 on view
     scene.Nombre_Images = 2;
     EXPECT_THAT(play(editor, 3), ElementsAre(1, 2, 1));
+}
+
+TEST_F(EditorTest, AutomaticStartsFromImageOneAndStopsByItsColour) {
+    scene.Nombre_Images = 3;
+    go_to(2);
+    scene.Image_Auto = 3;
+
+    editor.toggle_playback();
+    EXPECT_THAT(view.effects, ElementsAre("timer on", "green"));
+    EXPECT_EQ(scene.Image_Auto, 1);
+    EXPECT_EQ(scene.Image_Courante, 2); // nothing on view moves until the first tick
+
+    view.effects.clear();
+    scene.Image_Auto = 3;
+    editor.toggle_playback();
+    EXPECT_THAT(view.effects, ElementsAre("timer off", "red"));
+    EXPECT_EQ(scene.Image_Auto, 3);
+    EXPECT_FALSE(view.timer);
+}
+
+TEST_F(EditorTest, HaltLeavesAutomaticGreenAndTheNextClickOnlyStops) {
+    editor.toggle_playback();
+    view.effects.clear();
+    editor.halt_playback();
+    EXPECT_THAT(view.effects, ElementsAre("timer off"));
+    EXPECT_TRUE(view.running);
+
+    view.effects.clear();
+    editor.toggle_playback();
+    EXPECT_THAT(view.effects, ElementsAre("timer off", "red"));
+    view.effects.clear();
+    editor.toggle_playback();
+    EXPECT_THAT(view.effects, ElementsAre("timer on", "green"));
+}
+
+TEST_F(EditorTest, SpeedSetsVitesseAndTheInterval) {
+    for (const std::int16_t speed : {std::int16_t{100}, std::int16_t{2000}, std::int16_t{501}}) {
+        SCOPED_TRACE(speed);
+        view.effects.clear();
+        editor.set_speed(speed);
+        EXPECT_EQ(scene.Vitesse, speed);
+        EXPECT_THAT(view.effects, ElementsAre("interval " + std::to_string(speed)));
+    }
 }
 
 } // namespace

@@ -28,8 +28,6 @@ private slots:
     void init();
     void cleanup();
 
-    void takes_the_scene_name_from_a_file_name_data();
-    void takes_the_scene_name_from_a_file_name();
     void finds_the_drive_of_a_directory_data();
     void finds_the_drive_of_a_directory();
 
@@ -95,29 +93,6 @@ void SceneChooserTests::make_chooser(const QString& directory) {
     m_chooser->file_list()->setGeometry(210, 30, 180, 260);
     m_chooser->name_field()->setGeometry(210, 0, 180, 21);
     open_window(m_host.get());
-}
-
-void SceneChooserTests::takes_the_scene_name_from_a_file_name_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("extension") << "vague.SCN"
-                               << "vague";
-    QTest::newRow("first dot of several") << "a.b.SCN"
-                                          << "a";
-    QTest::newRow("dot in first place only") << ".SCN"
-                                             << ".SCN";
-    QTest::newRow("dot in second place") << "..SCN"
-                                         << ".";
-    QTest::newRow("no dot") << "scene"
-                            << "scene";
-    QTest::newRow("dot at the end") << "scene."
-                                    << "scene";
-}
-
-void SceneChooserTests::takes_the_scene_name_from_a_file_name() {
-    QFETCH(QString, file);
-    QFETCH(QString, name);
-    QCOMPARE(take_scene_name(file), name);
 }
 
 void SceneChooserTests::finds_the_drive_of_a_directory_data() {
