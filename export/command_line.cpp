@@ -1,10 +1,12 @@
 #include "export/command_line.h"
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include <getopt.h>
 
-#include "scene/paths.h"
+#include "export/text_formats.h"
 
 namespace motifs {
 
@@ -12,7 +14,14 @@ namespace {
 
 constexpr char Program[] = "motifs-export";
 
-enum LongOnly : int { Help_Option = 256, Version_Option };
+enum LongOnly : int {
+    Help_Option = 256,
+    Version_Option,
+    Name_Option,
+    Interval_Option,
+    Scale_Option,
+    Grid_Option,
+};
 
 ParsedCommandLine wrong(std::string error) {
     ParsedCommandLine parsed;
@@ -21,11 +30,45 @@ ParsedCommandLine wrong(std::string error) {
     return parsed;
 }
 
+std::string format_list() {
+    std::string list;
+    for (const FormatName& format : Format_Names) {
+        list += list.empty() ? "" : ", ";
+        list += format.name;
+    }
+    return list;
+}
+
+// A whole decimal number within [least, most], or nothing.
+std::optional<int> number_within(const char* text, int least, int most) {
+    const std::string_view digits(text);
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || value < least ||
+        value > most) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Each option a format takes, and the formats that take it: given to any other, it would do
+// nothing, which is a mistake worth telling.
+struct FormatOption {
+    const char* name;
+    std::vector<Format> formats;
+    const char* formats_text;
+};
+
 } // namespace
 
 ParsedCommandLine parse_command_line(int argc, char* argv[]) {
     static const option long_options[] = {
         {"output", required_argument, nullptr, 'o'},
+        {"format", required_argument, nullptr, 'f'},
+        {"name", required_argument, nullptr, Name_Option},
+        {"interval", required_argument, nullptr, Interval_Option},
+        {"scale", required_argument, nullptr, Scale_Option},
+        {"grid", required_argument, nullptr, Grid_Option},
         {"help", no_argument, nullptr, Help_Option},
         {"version", no_argument, nullptr, Version_Option},
         {nullptr, 0, nullptr, 0},
@@ -40,8 +83,15 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
 
     ParsedCommandLine parsed;
     CommandLine& command = parsed.command;
+    ExportOptions& options = command.options;
+    std::vector<std::string> given; // the format options met, by name
+    const auto once = [&given](const char* name) {
+        const bool first = std::find(given.begin(), given.end(), name) == given.end();
+        given.push_back(name);
+        return first;
+    };
     for (;;) {
-        const int option = getopt_long(argc, argv, "o:", long_options, nullptr);
+        const int option = getopt_long(argc, argv, "o:f:", long_options, nullptr);
         if (option == -1) {
             break;
         }
@@ -52,6 +102,51 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
             }
             command.output = optarg;
             break;
+        case 'f': {
+            if (!once("format")) {
+                return wrong("option --format given more than once");
+            }
+            const std::optional<Format> format = format_named(optarg);
+            if (!format) {
+                return wrong("unknown format '" + std::string(optarg) + "'; the formats are " +
+                             format_list());
+            }
+            options.format = *format;
+            break;
+        }
+        case Name_Option:
+            if (!once("name")) {
+                return wrong("option --name given more than once");
+            }
+            if (!is_array_name(optarg)) {
+                return wrong("--name '" + std::string(optarg) +
+                             "' is no name for a C array: a letter, then letters, digits and "
+                             "single underscores, and no keyword");
+            }
+            options.name = optarg;
+            break;
+        case Interval_Option:
+        case Scale_Option:
+        case Grid_Option: {
+            const bool interval = option == Interval_Option;
+            const bool scale = option == Scale_Option;
+            const char* name = interval ? "interval" : scale ? "scale" : "grid";
+            if (!once(name)) {
+                return wrong(std::string("option --") + name + " given more than once");
+            }
+            const int least = interval ? Interval_Min : scale ? Scale_Min : 1;
+            const int most = interval ? Interval_Max : scale ? Scale_Max : Image_Max;
+            const std::optional<int> value = number_within(optarg, least, most);
+            if (!value) {
+                return wrong(std::string("--") + name + " takes a whole number from " +
+                             std::to_string(least) + " to " + std::to_string(most) + ", not '" +
+                             optarg + "'");
+            }
+            (interval ? options.interval_ms
+             : scale  ? options.scale
+                      : options.grid_columns) = *value;
+            break;
+        }
         case Help_Option:
             command.action = CommandLine::Action::Help;
             return parsed;
@@ -76,34 +171,69 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
         return wrong("option -o takes a single scene file, but " +
                      std::to_string(command.inputs.size()) + " were given");
     }
+    const FormatOption format_options[] = {
+        {"name", {Format::C}, "c"},
+        {"interval", {Format::C, Format::Json, Format::Gif}, "c, json and gif"},
+        {"scale", {Format::Png, Format::Gif}, "png and gif"},
+        {"grid", {Format::Png}, "png"},
+    };
+    for (const FormatOption& format_option : format_options) {
+        const bool is_given =
+            std::find(given.begin(), given.end(), format_option.name) != given.end();
+        if (is_given && std::find(format_option.formats.begin(), format_option.formats.end(),
+                                  options.format) == format_option.formats.end()) {
+            return wrong(std::string("option --") + format_option.name + " is for the format" +
+                         (format_option.formats.size() > 1 ? "s " : " ") +
+                         format_option.formats_text + ", not " + format_name(options.format));
+        }
+    }
+    // One array name for several headers would give them all the same include guard.
+    if (!options.name.empty() && command.inputs.size() > 1) {
+        return wrong("option --name takes a single scene file, but " +
+                     std::to_string(command.inputs.size()) + " were given");
+    }
     return parsed;
 }
 
 std::string help_text() {
-    return std::string("Usage: ") + Program + " [-o FILE] SCENE...\n" +
+    return std::string("Usage: ") + Program + " [OPTION]... SCENE...\n" +
            "Write the object file of each SCENE: one \"LDATA \" line per image, byte for byte\n"
-           "what \"Generate file\" in motifs writes.\n"
+           "what \"Generate file\" in motifs writes; or, with --format, another format.\n"
            "\n"
-           "Each object file goes beside its scene, with \".txt\" in place of the scene's\n"
-           "extension (vague.scn gives vague.txt), or \".txt\" added when it has none.\n"
+           "Each output goes beside its scene, with the format's extension in place of the\n"
+           "scene's (vague.scn gives vague.txt), or the extension added when it has none.\n"
            "\n"
-           "  -o, --output=FILE  write the object file of the single SCENE to FILE;\n"
+           "  -f, --format=NAME  the format to write, ldata unless given (see below)\n"
+           "      --name=NAME    c: the array name, from the scene file name unless given\n"
+           "      --interval=MS  c, json, gif: each image's time, 100 to 2000 ms (500)\n"
+           "      --scale=N      png, gif: pixels a side per LED, 1 to 64 (16)\n"
+           "      --grid=C       png: C images a row of the sheet; one row by default\n"
+           "  -o, --output=FILE  write the output of the single SCENE to FILE;\n"
            "                     with FILE -, write it to standard output\n"
            "      --help         display this help and exit\n"
            "      --version      output version information and exit\n"
            "\n"
+           "Formats, an example each:\n"
+           "  ldata  the object file, .txt      motifs-export vague.scn\n"
+           "  c      a C/C++ header, .h         motifs-export -f c --name wave vague.scn\n"
+           "  hex    six hex bytes a line       motifs-export -f hex -o - vague.scn\n"
+           "  json   the row values, .json      motifs-export -f json vague.scn\n"
+           "  png    a sheet of the images      motifs-export -f png --grid 10 vague.scn\n"
+           "  gif    the scene playing, looped  motifs-export -f gif --scale 8 vague.scn\n"
+           "c, hex and json need every cell of the scene's images to be 0 or 1.\n"
+           "\n"
            "Exit status: 0 when every scene was converted, 1 when a scene could not be read\n"
-           "or its object file not written (the others are still converted), 2 when the\n"
+           "or its output not written (the others are still converted), 2 when the\n"
            "command line is wrong.\n";
 }
 
 std::string usage_hint() {
-    return std::string("Usage: ") + Program + " [-o FILE] SCENE...\nTry '" + Program +
+    return std::string("Usage: ") + Program + " [OPTION]... SCENE...\nTry '" + Program +
            " --help' for more information.\n";
 }
 
-std::string object_path_beside(const std::string& scene_path) {
-    return std::filesystem::path(scene_path).replace_extension(Object_Extension).string();
+std::string object_path_beside(const std::string& scene_path, Format format) {
+    return std::filesystem::path(scene_path).replace_extension(format_extension(format)).string();
 }
 
 } // namespace motifs

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "export/formats.h"
+
 namespace motifs {
 
 /// Exit statuses, as the manual page lists them.
@@ -20,6 +22,7 @@ struct CommandLine {
     Action action = Action::Convert;
     std::vector<std::string> inputs;
     std::optional<std::string> output; // from -o; "-" is standard output
+    ExportOptions options;             // --format and the options of the formats
 };
 
 /// A command line, or what is wrong with it (empty when nothing is). getopt may already have
@@ -40,9 +43,9 @@ std::string help_text();
 /// The one line a wrong command line prints after its error.
 std::string usage_hint();
 
-/// Where a scene's object file goes by default: beside it, with ".txt" in place of its
-/// extension, or ".txt" added when it has none (a leading dot, as in ".vague", starts no
-/// extension).
-std::string object_path_beside(const std::string& scene_path);
+/// Where a scene's output goes by default: beside it, with the format's extension (".txt" for
+/// the object file) in place of its own, or added when it has none (a leading dot, as in
+/// ".vague", starts no extension).
+std::string object_path_beside(const std::string& scene_path, Format format = Format::Ldata);
 
 } // namespace motifs

@@ -48,8 +48,9 @@ int main(int argc, char* argv[]) {
 
     int status = motifs::Exit_Success;
     for (const std::string& input : command.inputs) {
-        const std::string output = command.output.value_or(motifs::object_path_beside(input));
-        if (!motifs::export_scene(input, output)) {
+        const std::string output =
+            command.output.value_or(motifs::object_path_beside(input, command.options.format));
+        if (!motifs::export_scene(input, output, command.options)) {
             status = motifs::Exit_Bad_Input;
         }
     }

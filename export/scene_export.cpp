@@ -7,7 +7,6 @@
 #include <iostream>
 
 #include "files/atomic_write.h"
-#include "files/object_file.h"
 #include "files/scene_file.h"
 #include "scene/scene.h"
 
@@ -46,7 +45,8 @@ void report_error(const std::string& file, int line, const std::string& reason) 
     std::cerr << message << reason << '\n';
 }
 
-bool export_scene(const std::string& input, const std::string& output) {
+bool export_scene(const std::string& input, const std::string& output,
+                  const ExportOptions& options) {
     const bool to_standard_output = output == Standard_Output;
     if (!to_standard_output && is_same_file(input, output)) {
         report_error(input, 0, "the object file \"" + output + "\" would replace the scene file");
@@ -63,7 +63,8 @@ bool export_scene(const std::string& input, const std::string& output) {
         return false;
     }
     std::string bytes;
-    if (const FileResult formatted = format_object_file(scene, bytes, &lines); !formatted.ok()) {
+    if (const FileResult formatted = format_scene(scene, input, options, bytes, &lines);
+        !formatted.ok()) {
         report_error(found, formatted.line, formatted.reason);
         return false;
     }

@@ -37,18 +37,18 @@ std::optional<int> row_value(const Scene& scene, int image, int row, int& overfl
 
 } // namespace
 
-FileResult format_object_file(const Scene& scene, std::string& bytes, const SceneFileLines* lines) {
-    bytes.clear();
+FileResult object_row_values(const Scene& scene, std::vector<RowValues>& values,
+                             const SceneFileLines* lines) {
+    values.clear();
     // The store has slots up to 100 only; no scene file the program reads holds more.
     if (scene.Nombre_Images > Image_Max) {
         return FileResult::failure(FileAction::Write, {},
                                    image_count_above_limit(scene.Nombre_Images));
     }
-    std::string text;
-    // "LDATA ", six values of up to six bytes with their commas, CR LF.
-    text.reserve(static_cast<std::size_t>(std::max<int>(scene.Nombre_Images, 0)) * 50);
+    std::vector<RowValues> computed(
+        static_cast<std::size_t>(std::max<int>(scene.Nombre_Images, 0)));
     for (int image = 1; image <= scene.Nombre_Images; ++image) {
-        text += "LDATA ";
+        RowValues& rows = computed[static_cast<std::size_t>(image - 1)];
         for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
             int column = 0;
             const std::optional<int> value = row_value(scene, image, row, column);
@@ -60,16 +60,38 @@ FileResult format_object_file(const Scene& scene, std::string& bytes, const Scen
                         ": the row value does not fit in 16 bits",
                     lines != nullptr ? lines->cell_line(image, row, column) : 0);
             }
-            if (row != First_Grid_Row) {
+            rows[static_cast<std::size_t>(row - First_Grid_Row)] =
+                static_cast<std::int16_t>(*value);
+        }
+    }
+    values = std::move(computed);
+    return FileResult::success();
+}
+
+FileResult format_object_file(const Scene& scene, std::string& bytes, const SceneFileLines* lines) {
+    bytes.clear();
+    std::vector<RowValues> values;
+    if (FileResult computed = object_row_values(scene, values, lines); !computed.ok()) {
+        return computed;
+    }
+    std::string text;
+    // "LDATA ", six values of up to six bytes with their commas, CR LF.
+    text.reserve(values.size() * 50);
+    for (const RowValues& rows : values) {
+        text += "LDATA ";
+        bool first = true;
+        for (const std::int16_t value : rows) {
+            if (!first) {
                 text += ',';
             }
+            first = false;
             // The sign position: a blank before a value that is not negative.
-            if (*value >= 0) {
+            if (value >= 0) {
                 text += ' ';
             }
             std::array<char, 8> digits{};
             text.append(digits.data(),
-                        std::to_chars(digits.data(), digits.data() + digits.size(), *value).ptr);
+                        std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr);
         }
         text += "\r\n";
     }

@@ -1,12 +1,25 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "files/file_result.h"
 #include "files/scene_file_parser.h"
 #include "scene/scene.h"
 
 namespace motifs {
+
+/// One image's six row values, the top row first; bit 5 of each is column 0, bit 0 column 5.
+using RowValues = std::array<std::int16_t, Last_Grid_Row - First_Grid_Row + 1>;
+
+/// The row values of images 1..Nombre_Images (none for a count of 0 or less), each
+/// 32·M(r,0) + 16·M(r,1) + … + 1·M(r,5) with the cells as they hold. Fails as
+/// format_object_file does, for a count above 100 or a value that leaves the 16-bit range;
+/// `values` is then left empty. Every output format starts here.
+FileResult object_row_values(const Scene& scene, std::vector<RowValues>& values,
+                             const SceneFileLines* lines = nullptr);
 
 /// The object file's bytes: one "LDATA " line per image 1..Nombre_Images (none for a count of
 /// 0 or less), six row values each, CR LF after every line. Fails, naming the image and the

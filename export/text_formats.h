@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/object_file.h"
+
+namespace motifs {
+
+/// Whether `name` may name the C array: a letter, then letters, digits and single
+/// underscores, and no keyword of C or C++ nor a name <stdint.h> or <avr/pgmspace.h> takes.
+bool is_array_name(std::string_view name);
+
+/// The array's name made from a scene file's name: its last extension dropped, every run of
+/// other characters than letters and digits made one underscore; "scene_" goes before a name
+/// that would start with a digit or be empty, "_scene" after one that is taken.
+std::string array_name_from_path(const std::string& scene_path);
+
+/// A C and C++ header: include guard, <stdint.h>, NAME_COUNT and NAME_INTERVAL_MS, and
+/// `static const uint8_t NAME[NAME_COUNT][6]`, in flash (PROGMEM) where __AVR__ is defined.
+/// The values are the rows' of images 1..count; there is at least one.
+std::string format_c_header(const std::vector<RowValues>& images, const std::string& name,
+                            int interval_ms);
+
+/// One image a line: its six row values as two lower-case hex digits, a blank between them.
+std::string format_hex(const std::vector<RowValues>& images);
+
+/// {"width": 6, "height": 6, "interval_ms": N, "images": [[six row values], ...]}, one image
+/// a line.
+std::string format_json(const std::vector<RowValues>& images, int interval_ms);
+
+} // namespace motifs
