@@ -81,7 +81,7 @@ check_deb() {
     echo "Depends: $depends"
     # Found by dpkg-shlibdeps from what the programs link, each with its least version.
     local library
-    for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+    for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libpng16-16 libgif7; do
         [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks a versioned $library"
     done
 

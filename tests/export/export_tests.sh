@@ -2,6 +2,8 @@
 # motifs-export run as a process, one case per ctest test.
 # Usage: export_tests.sh CASE PROGRAM VERSION
 set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+schema=$top/export/motifs-export.schema.json
 export LC_ALL=C # the order of listings and the language of messages
 
 case_name=$1
@@ -272,6 +274,29 @@ case_wrong_command_line() {
         "-o out.txt vague.scn autre.scn"
         "-o a.txt -o b.txt vague.scn"
         "-"
+        "-f bogus vague.scn"
+        "--format"
+        "-f C vague.scn"
+        "-f c -f hex vague.scn"
+        "--name wave vague.scn"
+        "-f hex --name wave vague.scn"
+        "-f c --name 2wave vague.scn"
+        "-f c --name int vague.scn"
+        "-f c --name wave vague.scn autre.scn"
+        "-f c --name a --name b vague.scn"
+        "-f gif --interval 99 vague.scn"
+        "-f gif --interval 2001 vague.scn"
+        "-f gif --interval 10x vague.scn"
+        "-f gif --interval= vague.scn"
+        "-f hex --interval 200 vague.scn"
+        "--interval 200 vague.scn"
+        "-f png --scale 0 vague.scn"
+        "-f png --scale 65 vague.scn"
+        "-f png --scale -1 vague.scn"
+        "-f c --scale 2 vague.scn"
+        "-f gif --grid 2 vague.scn"
+        "-f png --grid 0 vague.scn"
+        "-f png --grid 101 vague.scn"
     )
     local arguments
     for arguments in "${cases[@]}"; do
@@ -296,6 +321,13 @@ case_help_and_version() {
         expect_no_stderr
         head -1 "$work/stdout" | grep -q '^Usage: motifs-export ' || fail "no usage line"
         grep -q -- '--output=FILE' "$work/stdout" || fail "help lacks --output"
+        # Every format, with an example of its own.
+        grep -Eq '^  ldata .* motifs-export vague\.scn$' "$work/stdout" || fail "help lacks ldata"
+        local format
+        for format in c hex json png gif; do
+            grep -Eq "^  $format .* motifs-export -f $format .*vague\.scn\$" "$work/stdout" ||
+                fail "help lacks an example of $format"
+        done
     done
     run --version vague.scn
     expect_status 0 --version
@@ -303,6 +335,198 @@ case_help_and_version() {
     [[ $(head -1 "$work/stdout") == "motifs-export (motifs) $version" ]] ||
         fail "version line: $(head -1 "$work/stdout")"
     expect_listing "vague.scn "
+}
+
+# expect_magic FILE BYTES: FILE starts with these bytes (given as printf does).
+expect_magic() {
+    local expected
+    expected=$(printf "$2" | od -An -tx1)
+    [[ $(head -c "$(printf "$2" | wc -c)" -- "$1" | od -An -tx1) == "$expected" ]] ||
+        fail "$1 does not start as expected: $(head -c 16 -- "$1" | od -c)"
+}
+
+case_formats_beside() {
+    write_scene lines vague.scn 2 1,1,0=1 2,6,5=1
+    write_scene lines sans_extension 1 1,3,3=1
+    # Each spelling of the option, each format's extension.
+    local entry arguments
+    for entry in "-f c|vague.h" "--format hex|vague.hex" "--format=json|vague.json" \
+        "-fpng|vague.png" "-f gif|vague.gif" "-f ldata|vague.txt"; do
+        arguments="${entry%|*} vague.scn sans_extension"
+        # shellcheck disable=SC2086 # the words are the arguments
+        run $arguments
+        expect_status 0 "$arguments"
+        expect_no_stderr
+        [[ ! -s $work/stdout ]] || fail "unexpected standard output for $arguments"
+        [[ -f ${entry#*|} && -f sans_extension.${entry##*.} ]] ||
+            fail "$arguments wrote $(listing)"
+    done
+    expect_listing "sans_extension sans_extension.gif sans_extension.h sans_extension.hex sans_extension.json sans_extension.png sans_extension.txt vague.gif vague.h vague.hex vague.json vague.png vague.scn vague.txt "
+    expect_object vague.txt "LDATA  32, 0, 0, 0, 0, 0" "LDATA  0, 0, 0, 0, 0, 1"
+    [[ $(cat vague.hex) == $'20 00 00 00 00 00\n00 00 00 00 00 01' ]] ||
+        fail "vague.hex: $(od -c vague.hex)"
+    grep -q '^static const uint8_t vague\[VAGUE_COUNT\]\[6\]$' vague.h || fail "vague.h: array"
+    grep -q '"images": \[' vague.json || fail "vague.json: $(cat vague.json)"
+    expect_magic vague.png '\x89PNG\r\n\x1a\n'
+    expect_magic vague.gif 'GIF89a'
+
+    # Standard output carries the same bytes as the file.
+    local format extension
+    for format in ldata c hex json png gif; do
+        case $format in
+        ldata) extension=txt ;; c) extension=h ;; *) extension=$format ;;
+        esac
+        run -f "$format" -o - vague.scn
+        expect_status 0 "-f $format -o - vague.scn"
+        expect_no_stderr
+        cmp -s "$work/stdout" "vague.$extension" || fail "-f $format -o - differs from the file"
+    done
+
+    # -o names the file whatever the format.
+    run -f gif -o out.picture vague.scn
+    expect_status 0 "-f gif -o out.picture vague.scn"
+    cmp -s out.picture vague.gif || fail "out.picture is not the GIF"
+}
+
+case_formats_refuse() {
+    write_scene lines good.scn 1 1,1,0=1
+    # A cell of 2 at image 1, row 2, column 3: line 2 + 64 + 16 + 3 = 85.
+    write_scene lines two.scn 1 1,2,3=2
+    write_scene lines overflow.scn 1 1,2,0=2000
+    local format extension
+    for format in c hex json; do
+        extension=$format
+        [[ $format != c ]] || extension=h
+        # The old output of a refused scene stays as it was.
+        printf 'old\n' >"two.$extension"
+        run -f "$format" good.scn two.scn overflow.scn
+        expect_status 1 "-f $format good.scn two.scn overflow.scn"
+        expect_error_line "^motifs-export: two\.scn:85: image 1, row 2, column 3: the cell holds 2, "
+        expect_error_line '^motifs-export: overflow\.scn:82: image 1, row 2: '
+        [[ $(wc -l <"$work/stderr") -eq 2 ]] || fail "expected two error lines for $format"
+        [[ $(cat "two.$extension") == old ]] || fail "two.$extension was touched"
+    done
+    [[ -f good.h && -f good.hex && -f good.json ]] || fail "the good scene was not converted"
+    # The pictures draw the 2 dark, as the window does; the overflow every format refuses.
+    for format in ldata png gif; do
+        run -f "$format" two.scn overflow.scn
+        expect_status 1 "-f $format two.scn overflow.scn"
+        expect_error_line '^motifs-export: overflow\.scn:82: image 1, row 2: '
+        [[ $(wc -l <"$work/stderr") -eq 1 ]] || fail "expected one error line for $format"
+    done
+    expect_listing "good.h good.hex good.json good.scn overflow.scn two.gif two.h two.hex two.json two.png two.scn two.txt "
+}
+
+# The header compiles as C99 and C++11 with every warning an error, links into two units of one
+# program, and holds the values; where __AVR__ is defined its array goes to flash.
+case_c_compiles() {
+    write_scene lines my-wave.scn 3 1,1,0=1 1,6,5=1 2,3,2=1 2,3,3=1 3,1,0=1 3,1,1=1 3,1,2=1 \
+        3,1,3=1 3,1,4=1 3,1,5=1
+    run -f c --interval 250 my-wave.scn
+    expect_status 0 "-f c --interval 250 my-wave.scn"
+    run -f c --name Pulse -o pulse.h my-wave.scn
+    expect_status 0 "-f c --name Pulse -o pulse.h my-wave.scn"
+    cat >program.c <<'PROGRAM'
+#include <stdio.h>
+#include "my-wave.h"
+#include "my-wave.h"
+#include "pulse.h"
+
+int first_row(int image);
+
+int main(void) {
+    int image, row;
+    printf("%d %d %d\n", MY_WAVE_COUNT, MY_WAVE_INTERVAL_MS, PULSE_INTERVAL_MS);
+    for (image = 0; image < MY_WAVE_COUNT; ++image) {
+        for (row = 0; row < 6; ++row) {
+            printf(row == 0 ? "%d" : " %d", my_wave[image][row]);
+        }
+        printf(" | %d %d\n", first_row(image), Pulse[image][0]);
+    }
+    return (int)(sizeof my_wave / sizeof my_wave[0]) == MY_WAVE_COUNT ? 0 : 1;
+}
+PROGRAM
+    cat >other.c <<'PROGRAM'
+#include "my-wave.h"
+
+int first_row(int image);
+
+int first_row(int image) {
+    return my_wave[image][0];
+}
+PROGRAM
+    cp program.c program.cpp
+    cp other.c other.cpp
+    local expected=$'3 250 500\n32 0 0 0 0 1 | 32 32\n0 0 12 0 0 0 | 0 0\n63 0 0 0 0 0 | 63 63'
+    gcc -std=c99 -Wall -Wextra -Wpedantic -Werror -o program-c program.c other.c 2>"$work/stderr" ||
+        fail "gcc -std=c99 refused the header"
+    [[ $(./program-c) == "$expected" ]] || fail "the C program printed: $(./program-c)"
+    g++ -std=c++11 -Wall -Wextra -Wpedantic -Werror -o program-cpp program.cpp other.cpp \
+        2>"$work/stderr" || fail "g++ -std=c++11 refused the header"
+    [[ $(./program-cpp) == "$expected" ]] || fail "the C++ program printed: $(./program-cpp)"
+
+    # An AVR toolchain's pgmspace.h puts PROGMEM data into its own section; a stand-in does the
+    # same here, and without __AVR__ the header needs no such file.
+    mkdir -p avr-include/avr
+    printf '#define PROGMEM __attribute__((section(".progmem.data")))\n' \
+        >avr-include/avr/pgmspace.h
+    gcc -std=c99 -Wall -Wextra -Werror -D__AVR__ -Iavr-include -c -o avr.o other.c \
+        2>"$work/stderr" || fail "the header did not compile with __AVR__"
+    readelf -S avr.o | grep -q '\.progmem\.data' || fail "no PROGMEM where __AVR__ is defined"
+    gcc -std=c99 -c -o host.o other.c 2>"$work/stderr" || fail "the header did not compile"
+    ! readelf -S host.o | grep -q '\.progmem' || fail "PROGMEM without __AVR__"
+}
+
+# The JSON holds to the committed schema, which in turn refuses what the format never writes.
+case_json_schema() {
+    local python=/usr/bin/python3 # Debian's, which python3-jsonschema serves
+    write_scene lines one.scn 1 1,1,0=1
+    write_scene lines none.scn 0
+    local cells=() row column
+    for ((row = 1; row <= 6; row++)); do
+        for ((column = 0; column < 6; column++)); do
+            cells+=("100,$row,$column=1")
+        done
+    done
+    write_scene lines full.scn 100 "${cells[@]}"
+    run -f json one.scn none.scn
+    expect_status 0 "-f json one.scn none.scn"
+    run -f json --interval 2000 full.scn
+    expect_status 0 "-f json --interval 2000 full.scn"
+    printf '{"width": 6, "height": 6, "interval_ms": 500, "images": [[64, 0, 0, 0, 0, 0]]}' \
+        >bad-value.json
+    printf '{"width": 6, "height": 6, "interval_ms": 500, "images": [[1, 0, 0, 0, 0]]}' \
+        >five-rows.json
+    printf '{"width": 7, "height": 6, "interval_ms": 500, "images": []}' >wide.json
+    printf '{"width": 6, "height": 6, "interval_ms": 500}' >no-images.json
+    printf '{"width": 6, "height": 6, "interval_ms": 50, "images": []}' >fast.json
+    "$python" - "$schema" <<'CHECK' || fail "the schema check failed"
+import json, sys
+import jsonschema
+
+schema = json.load(open(sys.argv[1]))
+jsonschema.Draft202012Validator.check_schema(schema)
+validator = jsonschema.Draft202012Validator(schema)
+for name in ["one.json", "none.json", "full.json"]:
+    document = json.load(open(name))
+    errors = list(validator.iter_errors(document))
+    assert not errors, f"{name}: {errors[0].message}"
+assert json.load(open("one.json"))["images"] == [[32, 0, 0, 0, 0, 0]]
+assert json.load(open("none.json"))["images"] == []
+full = json.load(open("full.json"))
+assert full["interval_ms"] == 2000 and len(full["images"]) == 100
+assert full["images"][99] == [63] * 6 and full["images"][0] == [0] * 6
+for name in ["bad-value.json", "five-rows.json", "wide.json", "no-images.json", "fast.json"]:
+    assert not validator.is_valid(json.load(open(name))), f"the schema took {name}"
+CHECK
+}
+
+# The README's animation is what the command it names makes of the scene beside it.
+case_readme_gif() {
+    run -f gif --scale 8 --interval 200 -o - "$top/docs/vague.scn"
+    expect_status 0 "-f gif --scale 8 --interval 200 -o - docs/vague.scn"
+    cmp -s "$work/stdout" "$top/docs/vague.gif" ||
+        fail "docs/vague.gif is not what the README's command makes; run it again"
 }
 
 "case_${case_name}"

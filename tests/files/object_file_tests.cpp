@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "files/scene_file.h"
 #include "scene/paths.h"
@@ -183,6 +184,30 @@ TEST_F(ObjectFileTest, PartialSumOutside16BitsIsAnError) {
 
     scene.cell(1, 1, 1) = 23; // 32000 + 368 = 32368, fits
     EXPECT_TRUE(format_object_file(scene, bytes).ok());
+}
+
+TEST_F(ObjectFileTest, RowValuesAreTheLinesValues) {
+    scene.Nombre_Images = 2;
+    scene.cell(1, 0, 1) = 1;
+    scene.cell(3, 2, 1) = 2;
+    scene.cell(6, 5, 2) = -1;
+    scene.cell(2, 2, 3) = 1; // past the count
+    std::vector<RowValues> values;
+    ASSERT_TRUE(object_row_values(scene, values).ok());
+    EXPECT_EQ(values, (std::vector<RowValues>{{32, 0, 16, 0, 0, 0}, {0, 0, 0, 0, 0, -1}}));
+    EXPECT_EQ(text(), "LDATA  32, 0, 16, 0, 0, 0\r\nLDATA  0, 0, 0, 0, 0,-1\r\n");
+
+    scene.Nombre_Images = -1;
+    ASSERT_TRUE(object_row_values(scene, values).ok());
+    EXPECT_TRUE(values.empty());
+
+    // A failure leaves nothing behind.
+    scene.Nombre_Images = 2;
+    ASSERT_TRUE(object_row_values(scene, values).ok());
+    scene.cell(5, 1, 2) = 3000; // 16 * 3000 = 48000
+    const FileResult result = object_row_values(scene, values);
+    EXPECT_EQ(result.reason, "image 2, row 5: the row value does not fit in 16 bits");
+    EXPECT_TRUE(values.empty());
 }
 
 TEST_F(ObjectFileTest, UnwritableDirectoryIsAnErrorNamingThePath) {
