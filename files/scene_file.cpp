@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/atomic_write.h"
@@ -54,8 +55,48 @@ private:
     int m_fd;
 };
 
-int open_for_reading(const std::string& path) {
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+// What opening a file for reading gave: a descriptor, or the errno, or 0 with `not_regular`.
+struct Opened {
+    int fd = -1;
+    int error = 0;
+    bool not_regular = false;
+};
+
+// Opens a regular file for reading and never blocks: anything else is refused before it is
+// opened (a pipe would wait for a writer, a device may do anything on open), and once more
+// after, in case the name came to mean another file in between.
+Opened open_for_reading(const std::string& path) {
+    Opened opened;
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) {
+        opened.error = errno;
+        return opened;
+    }
+    if (S_ISDIR(before.st_mode)) {
+        opened.error = EISDIR;
+        return opened;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        opened.not_regular = true;
+        return opened;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        opened.error = errno;
+        return opened;
+    }
+    struct stat after {};
+    const bool stated = ::fstat(fd, &after) == 0;
+    if (!stated || !S_ISREG(after.st_mode)) {
+        opened.error = stated ? 0 : errno;
+        opened.not_regular = stated;
+        ::close(fd);
+        return opened;
+    }
+    // Reads block as usual from here on; a regular file never makes them wait anyway.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    opened.fd = fd;
+    return opened;
 }
 
 FileResult cannot_read(const std::string& path, const std::string& reason) {
@@ -171,8 +212,8 @@ namespace {
 FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::string& chosen,
                                     SceneFileLines* lines) {
     chosen = path;
-    int fd = open_for_reading(path);
-    if (fd < 0 && errno == ENOENT) {
+    Opened opened = open_for_reading(path);
+    if (opened.error == ENOENT) {
         if (!has_scene_extension(path)) {
             return not_found(path, {});
         }
@@ -181,12 +222,15 @@ FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::
             return not_found(path, match.rivals);
         }
         chosen = *match.path;
-        fd = open_for_reading(chosen);
+        opened = open_for_reading(chosen);
     }
-    if (fd < 0) {
-        return cannot_read(chosen, std::strerror(errno));
+    if (opened.not_regular) {
+        return cannot_read(chosen, "not a regular file");
     }
-    const FileDescriptor file(fd);
+    if (opened.fd < 0) {
+        return cannot_read(chosen, std::strerror(opened.error));
+    }
+    const FileDescriptor file(opened.fd);
 
     // Block by block, and no further than the parser wants: the tail of a file is never read.
     // A block holds a whole 100-image scene file (32 KB), so a scene takes one read.

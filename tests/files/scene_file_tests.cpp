@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -524,28 +527,96 @@ TEST_F(SceneFileTest, OnlyAScenePathLooksForOtherLetterCases) {
 }
 
 TEST_F(SceneFileTest, ReadingStopsAtTheLastValueNeeded) {
-    // A pipe whose writer never stops: reading to the end of it would never return.
-    ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
-    const auto saved_handler = std::signal(SIGPIPE, SIG_IGN);
-    std::thread writer([this] {
-        const int fd = ::open(path().c_str(), O_WRONLY);
-        if (fd < 0) {
-            return;
-        }
-        std::string bytes = one_image_file();
-        while (::write(fd, bytes.data(), bytes.size()) >= 0) {
-            bytes = lines(1000, " 1 \r\n");
-        }
-        ::close(fd);
-    });
+    // A scene followed by a terabyte of holes: reading to the end of it would take hours.
+    write_file(path(), one_image_file());
+    if (::truncate(path().c_str(), off_t{1} << 40) != 0) {
+        GTEST_SKIP() << "the file system holds no file this large";
+    }
     Scene scene = prefilled_scene(dir.path());
     const FileResult result = Charger_Scene(scene);
-    // Should the reader not have opened the pipe, this frees the writer waiting for it.
-    ::close(::open(path().c_str(), O_RDONLY | O_NONBLOCK));
-    writer.join();
-    std::signal(SIGPIPE, saved_handler);
     ASSERT_TRUE(result.ok()) << result.message();
     EXPECT_EQ(scene.Nombre_Images, 1);
+}
+
+// Should the reader wait on a pipe after all, this opens the pipe's other end a few seconds
+// later, so that the read ends and the test fails instead of hanging.
+class PipeRescue final {
+public:
+    explicit PipeRescue(std::vector<std::string> pipes)
+        : m_thread([this, pipes = std::move(pipes)] {
+              for (int wait = 0; wait < 300 && !m_done; ++wait) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+              for (const std::string& pipe : pipes) {
+                  if (!m_done) {
+                      ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+                  }
+              }
+          }) {}
+    ~PipeRescue() {
+        m_done = true;
+        m_thread.join();
+    }
+    PipeRescue(const PipeRescue&) = delete;
+    PipeRescue& operator=(const PipeRescue&) = delete;
+
+private:
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
+};
+
+TEST_F(SceneFileTest, AnythingButARegularFileIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const TempDir&)> make; // returns the path to read
+        std::string reason;
+    };
+    const auto fifo = [](const std::string& at) {
+        EXPECT_EQ(mkfifo(at.c_str(), 0600), 0);
+        return at;
+    };
+    const Case cases[] = {
+        {"a named pipe", [&](const TempDir& d) { return fifo(d.file("vague.scn")); },
+         "not a regular file"},
+        {"a named pipe found by letter case",
+         [&](const TempDir& d) {
+             fifo(d.file("VAGUE.SCN"));
+             return d.file("vague.scn");
+         },
+         "not a regular file"},
+        {"a link to a named pipe",
+         [&](const TempDir& d) {
+             fifo(d.file("pipe"));
+             EXPECT_EQ(symlink("pipe", d.file("vague.scn").c_str()), 0);
+             return d.file("vague.scn");
+         },
+         "not a regular file"},
+        {"a directory",
+         [](const TempDir& d) {
+             EXPECT_EQ(mkdir(d.file("vague.scn").c_str(), 0700), 0);
+             return d.file("vague.scn");
+         },
+         "Is a directory"},
+        {"an empty device", [](const TempDir&) { return std::string("/dev/null"); },
+         "not a regular file"},
+        {"an endless device", [](const TempDir&) { return std::string("/dev/zero"); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir each;
+        const std::string given = c.make(each);
+        Scene scene = prefilled_scene(each.path());
+        const Scene before = scene;
+        FileResult result;
+        {
+            const PipeRescue rescue({given, each.file("VAGUE.SCN"), each.file("pipe")});
+            result = read_scene_file(given, scene);
+        }
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_NE(result.message().find(result.path), std::string::npos) << result.message();
+        EXPECT_EQ(scene, before);
+    }
 }
 
 TEST(SceneFileBytes, MessageStartsWithTheLine) {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -251,18 +253,35 @@ void ChargerTests::loads_the_chosen_file_and_updates_the_labels() {
 
 void ChargerTests::failed_load_shows_the_error_and_changes_nothing_data() {
     QTest::addColumn<QString>("name");
-    QTest::newRow("no number in the file") << "bad";
-    QTest::newRow("no such file") << "missing";
+    QTest::addColumn<bool>("pipe");     // the scene file is a named pipe, which no read may wait on
+    QTest::addColumn<QString>("shown"); // how the message shows the name
+    QTest::newRow("no number in the file") << u"bad"_s << false << u"/bad.SCN\""_s;
+    QTest::newRow("no such file") << u"missing"_s << false << u"/missing.scn\""_s;
+    QTest::newRow("a named pipe") << u"pipe"_s << true << u"/pipe.scn\": not a regular file."_s;
+    // A line end in the name could make the box say something else: it is quoted.
+    QTest::newRow("a line end in the name")
+        << u"a\nCannot read \"b\""_s << false << u"/a'$'\\n''Cannot read \"b\".scn': file"_s;
 }
 
 void ChargerTests::failed_load_shows_the_error_and_changes_nothing() {
     QFETCH(QString, name);
+    QFETCH(bool, pipe);
+    QFETCH(QString, shown);
+    if (pipe) {
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(home(u"scenes/"_s + name + u".scn"_s)).constData(), 0600),
+            0);
+    }
     m_scene.Chemin = home(u"scenes"_s).toStdString();
     m_scene.cell(1, 1, 1) = 1;
     open_dialog();
     auto* field = control<QLineEdit>(u"Text1"_s);
     field->clear();
-    QTest::keyClicks(field, name);
+    if (name.contains(u'\n')) {
+        field->setText(name); // no key types a line end into the field
+    } else {
+        QTest::keyClicks(field, name);
+    }
     const Scene before = m_scene;
     Scene probe = m_scene;
     const FileResult expected = Charger_Scene(probe);
@@ -274,6 +293,9 @@ void ChargerTests::failed_load_shows_the_error_and_changes_nothing() {
     QCOMPARE(catcher.messages.size(), 1);
     QCOMPARE(catcher.messages.first().text, to_qstring(expected.message()));
     QVERIFY(catcher.messages.first().text.contains(home(u"scenes"_s)));
+    QVERIFY2(catcher.messages.first().text.contains(shown),
+             qPrintable(catcher.messages.first().text));
+    QVERIFY(!catcher.messages.first().text.contains(u'\n'));
     QCOMPARE(catcher.messages.first().title, program_title());
     QVERIFY(m_scene == before);
     QVERIFY(m_labels.paths.isEmpty());

@@ -343,6 +343,22 @@ private slots:
         QVERIFY(!QFile::exists(QString::fromStdString(object_file_path(m_f->scene))));
     }
 
+    void failed_generate_file_quotes_a_name_that_could_forge_text() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // An escape sequence that would clear a terminal, and a line end.
+        m_f->scene.Chemin = dir.filePath(u"missing"_s).toStdString() + "\x1B[2J\nok";
+
+        const QStringList boxes = collect_message_boxes([&] { m_f->click(u"Fichier_Objet"_s); });
+
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(
+                     u"Cannot write '"_s +
+                     dir.filePath(u"missing'$'\\033''[2J'$'\\n''ok/Sans_Nom.SCN.txt': "_s)),
+                 qPrintable(boxes[0]));
+        QVERIFY(!boxes[0].contains(u'\x1B') && !boxes[0].contains(u'\n'));
+    }
+
     void quitter_data() {
         QTest::addColumn<QString>("command");
         QTest::newRow("Exit button") << u"Fin"_s;
