@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStyle>
 
+#include "windows/directory_reader.h"
+
 namespace motifs {
 
 namespace {
@@ -44,7 +46,8 @@ QString name_directory(const QString& path) {
 
 } // namespace
 
-DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent) {
+DirectoryList::DirectoryList(QWidget* parent, DirectoryReader* reader)
+    : QTreeWidget(parent), m_reader(reader != nullptr ? reader : new DirectoryReader(this)) {
     setHeaderHidden(true);
     setColumnCount(1);
     setRootIsDecorated(false);
@@ -55,6 +58,7 @@ DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent) {
     setExpandsOnDoubleClick(false);
     connect(this, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { set_path(item->data(0, Path_Role).toString()); });
+    connect(m_reader, &DirectoryReader::finished, this, &DirectoryList::show_contents);
 }
 
 void DirectoryList::set_path(const QString& directory) {
@@ -75,7 +79,6 @@ void DirectoryList::drawBranches(QPainter* /*painter*/, const QRect& /*rect*/,
 void DirectoryList::rebuild() {
     clear();
     const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
 
     QTreeWidgetItem* shown = nullptr;
     for (const QString& path : list_chain(m_path)) {
@@ -86,19 +89,28 @@ void DirectoryList::rebuild() {
         shown = item;
     }
 
+    expandAll();
+    setCurrentItem(shown);
+    scrollToItem(shown);
+    m_shown = shown;
+    m_listing = true;
+    m_reader->request(m_path);
+}
+
+void DirectoryList::show_contents(const DirectoryContents& contents) {
+    // A read of a directory left meanwhile, or one this list did not wait for, changes nothing.
+    if (!m_listing || contents.directory != m_path || m_shown == nullptr) {
+        return;
+    }
+    m_listing = false;
+    const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
     const QDir directory(m_path);
-    const QStringList names =
-        directory.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names) {
-        auto* item = new QTreeWidgetItem(shown);
+    for (const QString& name : contents.directories) {
+        auto* item = new QTreeWidgetItem(m_shown);
         item->setText(0, name);
         item->setIcon(0, closed_icon);
         item->setData(0, Path_Role, directory.absoluteFilePath(name));
     }
-
-    expandAll();
-    setCurrentItem(shown);
-    scrollToItem(shown);
 }
 
 } // namespace motifs

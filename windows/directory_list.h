@@ -5,14 +5,20 @@
 
 namespace motifs {
 
+class DirectoryReader;
+struct DirectoryContents;
+
 /// A directory chooser: the chain of directories from the root down to the one shown, open,
 /// with that one's subdirectories under it. Double-clicking a directory, or Enter on it, shows
-/// that directory.
+/// that directory. The subdirectories come in once the directory has been read, away from the
+/// window's thread.
 class DirectoryList final : public QTreeWidget {
     Q_OBJECT
 
 public:
-    explicit DirectoryList(QWidget* parent = nullptr);
+    /// Reads through `reader`, shared with the file list of the same dialog so that both take
+    /// one read; without one, the list has a reader of its own.
+    explicit DirectoryList(QWidget* parent = nullptr, DirectoryReader* reader = nullptr);
 
     /// The directory shown, absolute, with '/' separators.
     QString path() const { return m_path; }
@@ -21,6 +27,9 @@ public:
     /// the directory already shown, the list is rebuilt and path_changed is emitted before this
     /// returns; otherwise nothing happens.
     void set_path(const QString& directory);
+
+    /// The subdirectories of the directory shown are still being read.
+    bool is_listing() const { return m_listing; }
 
 signals:
     void path_changed(const QString& path);
@@ -31,8 +40,12 @@ protected:
 
 private:
     void rebuild();
+    void show_contents(const DirectoryContents& contents);
 
+    DirectoryReader* m_reader;
     QString m_path;
+    QTreeWidgetItem* m_shown = nullptr; // the item of the directory shown, the chain's last
+    bool m_listing = false;
 };
 
 } // namespace motifs

@@ -1,5 +1,7 @@
 #include "windows/scene_chooser.h"
 
+#include <utility>
+
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -19,10 +21,12 @@ const QString Not_Ready_Message = QStringLiteral(" Le lecteur n'est pas prêt ! 
 
 } // namespace
 
-SceneChooser::SceneChooser(QWidget* dialog, Drives& drives, const QString& directory)
+SceneChooser::SceneChooser(QWidget* dialog, Drives& drives, const QString& directory,
+                           DirectoryReader::Read read)
     : QObject(dialog), m_dialog(dialog), m_drives(drives), m_roots(drives.roots()),
-      m_drive_list(new QComboBox(dialog)), m_directory_list(new DirectoryList(dialog)),
-      m_file_list(new SceneFileList(dialog)), m_name_field(new QLineEdit(dialog)) {
+      m_reader(new DirectoryReader(this, std::move(read))), m_drive_list(new QComboBox(dialog)),
+      m_directory_list(new DirectoryList(dialog, m_reader)),
+      m_file_list(new SceneFileList(dialog, m_reader)), m_name_field(new QLineEdit(dialog)) {
     m_drive_list->setObjectName(QStringLiteral("Drive1"));
     m_directory_list->setObjectName(QStringLiteral("Dir1"));
     m_file_list->setObjectName(QStringLiteral("File1"));

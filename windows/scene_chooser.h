@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "windows/directory_reader.h"
+
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -24,8 +26,10 @@ class SceneChooser final : public QObject {
     Q_OBJECT
 
 public:
-    /// The lists start on `directory` and its drive; nothing is reported for this start.
-    SceneChooser(QWidget* dialog, Drives& drives, const QString& directory);
+    /// The lists start on `directory` and its drive; nothing is reported for this start. Both
+    /// lists take each directory from one `read` of it.
+    SceneChooser(QWidget* dialog, Drives& drives, const QString& directory,
+                 DirectoryReader::Read read = read_directory);
 
     QComboBox* drive_list() const { return m_drive_list; }
     DirectoryList* directory_list() const { return m_directory_list; }
@@ -60,6 +64,7 @@ private:
     QWidget* m_dialog;
     Drives& m_drives;
     QStringList m_roots; // the drives the list offers, as they were when it was made
+    DirectoryReader* m_reader;
     QComboBox* m_drive_list;
     DirectoryList* m_directory_list;
     SceneFileList* m_file_list;

@@ -1,17 +1,22 @@
 #include "windows/scene_file_list.h"
 
-#include <QDir>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include "windows/directory_reader.h"
+
 namespace motifs {
 
-SceneFileList::SceneFileList(QWidget* parent)
-    : QListWidget(parent), m_watcher(new QFileSystemWatcher(this)) {
+SceneFileList::SceneFileList(QWidget* parent, DirectoryReader* reader)
+    : QListWidget(parent), m_reader(reader != nullptr ? reader : new DirectoryReader(this)),
+      m_watcher(new QFileSystemWatcher(this)) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of text in the list's font: the view lays out thousands of files
+    // from one row's size instead of asking each of them.
+    setUniformItemSizes(true);
     // The selection, not the current item: the view makes an item current, unselected, when
     // it merely receives the focus, and that is no choice of the user's.
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
@@ -22,6 +27,7 @@ SceneFileList::SceneFileList(QWidget* parent)
     });
     // A scene just saved into the directory shown must be there to choose the next time.
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SceneFileList::refresh);
+    connect(m_reader, &DirectoryReader::finished, this, &SceneFileList::show_contents);
 }
 
 void SceneFileList::set_directory(const QString& directory) {
@@ -32,19 +38,41 @@ void SceneFileList::set_directory(const QString& directory) {
     // Where the system cannot watch (no notifications, too many watches), the list stays as
     // it was listed.
     static_cast<void>(m_watcher->addPath(directory));
+    m_listing = true;
+    m_refreshing = false;
     const QSignalBlocker blocker(this);
     clear();
-    list_files();
+    m_reader->request(directory);
 }
 
 void SceneFileList::refresh() {
+    m_refreshing = true;
+    m_reader->request(m_directory);
+}
+
+void SceneFileList::show_contents(const DirectoryContents& contents) {
+    // A read of a directory left meanwhile, or one this list did not wait for, changes nothing.
+    if (contents.directory != m_directory) {
+        return;
+    }
+    if (m_listing) {
+        m_listing = false;
+        const QSignalBlocker blocker(this);
+        addItems(contents.scene_files);
+    } else if (m_refreshing) {
+        m_refreshing = false;
+        show_again(contents.scene_files);
+    }
+}
+
+void SceneFileList::show_again(const QStringList& names) {
     const QList<QListWidgetItem*> selected = selectedItems();
     const QString chosen = selected.isEmpty() ? QString() : selected.first()->text();
     const QString current = currentItem() == nullptr ? QString() : currentItem()->text();
     const int scrolled = verticalScrollBar()->value();
     const QSignalBlocker blocker(this);
     clear();
-    list_files();
+    addItems(names);
     for (int row = 0; row < count(); ++row) {
         QListWidgetItem* entry = item(row);
         if (entry->text() == current) {
@@ -55,15 +83,6 @@ void SceneFileList::refresh() {
         }
     }
     verticalScrollBar()->setValue(scrolled);
-}
-
-void SceneFileList::list_files() {
-    // Name filters ignore letter case unless told otherwise. Hidden files are listed too,
-    // since ".SCN" matches the pattern like any other name.
-    const QStringList names = QDir(m_directory)
-                                  .entryList({QStringLiteral("*.SCN")}, QDir::Files | QDir::Hidden,
-                                             QDir::Name | QDir::IgnoreCase);
-    addItems(names);
 }
 
 void SceneFileList::keyPressEvent(QKeyEvent* event) {

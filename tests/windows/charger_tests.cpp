@@ -227,6 +227,7 @@ void ChargerTests::arrow_keys_choose_a_file_too() {
     m_scene.Chemin = home(u"scenes"_s).toStdString();
     open_dialog();
     auto* files = control<SceneFileList>(u"File1"_s);
+    QVERIFY(wait_for_listing(files));
     files->setFocus();
     QTest::keyClick(files, Qt::Key_Down);
     QCOMPARE(m_scene.Nom_Scene, ".SCN");

@@ -21,8 +21,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "windows/directory_list.h"
 #include "windows/drives.h"
 #include "windows/main_labels.h"
+#include "windows/scene_file_list.h"
 
 namespace motifs::testing {
 
@@ -99,8 +101,17 @@ inline QString to_qstring(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-/// The texts of a list's items, in order.
+/// Waits until the list has the contents of the directory it was set to last, read on another
+/// thread; false when they never came.
+template <typename List> bool wait_for_listing(const List* list) {
+    return QTest::qWaitFor([list] { return !list->is_listing(); });
+}
+
+/// The texts of a list's items, in order, once its directory has been read.
 inline QStringList list_items(const QListWidget* list) {
+    if (const auto* files = qobject_cast<const SceneFileList*>(list)) {
+        static_cast<void>(wait_for_listing(files));
+    }
     QStringList texts;
     for (int row = 0; row < list->count(); ++row) {
         texts.append(list->item(row)->text());
@@ -110,6 +121,9 @@ inline QStringList list_items(const QListWidget* list) {
 
 /// Clicks the file list's item of that name, as the user does.
 inline void click_item(QListWidget* list, const QString& text) {
+    if (const auto* files = qobject_cast<const SceneFileList*>(list)) {
+        QVERIFY(wait_for_listing(files));
+    }
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
     QVERIFY2(found.size() == 1, qPrintable(text));
     list->scrollToItem(found.first());
@@ -119,6 +133,9 @@ inline void click_item(QListWidget* list, const QString& text) {
 
 /// Double-clicks the directory list's entry of that name, as the user does to open it.
 inline void double_click_item(QTreeWidget* tree, const QString& text) {
+    if (const auto* directories = qobject_cast<const DirectoryList*>(tree)) {
+        QVERIFY(wait_for_listing(directories));
+    }
     const QList<QTreeWidgetItem*> found =
         tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY2(found.size() == 1, qPrintable(text));

@@ -136,7 +136,7 @@ void SauverTests::looks_as_designed() {
 
     // The home directory holds no scene file, so the list shows only its background.
     auto* files = control<SceneFileList>(u"File1"_s);
-    QCOMPARE(files->count(), 0);
+    QCOMPARE(list_items(files), QStringList());
     const QImage list = files->viewport()->grab().toImage();
     QCOMPARE(list.pixelColor(list.width() / 2, list.height() / 2), QColor(255, 255, 128));
 

@@ -128,7 +128,7 @@ void SceneChooserTests::lists_scene_files_in_any_letter_case() {
     QVERIFY(list.selectedItems().isEmpty());
 
     list.set_directory(path(u"c/other"_s));
-    QCOMPARE(list.count(), 0);
+    QCOMPARE(list_items(&list), QStringList());
 }
 
 void SceneChooserTests::reports_a_chosen_file_by_click_and_by_arrow_key() {
@@ -173,6 +173,7 @@ void SceneChooserTests::file_list_follows_the_disk_and_keeps_the_choice() {
 void SceneChooserTests::directory_list_shows_the_chain_and_the_subdirectories() {
     DirectoryList list;
     list.set_path(path(u"c/scenes"_s));
+    QVERIFY(wait_for_listing(&list));
     const QTreeWidgetItem* shown = list.currentItem();
     QVERIFY(shown != nullptr);
     QCOMPARE(shown->text(0), u"scenes"_s);
@@ -220,7 +221,7 @@ void SceneChooserTests::double_click_opens_a_directory_and_lists_its_files() {
     // Back up the chain.
     double_click_item(m_chooser->directory_list(), u"c"_s);
     QCOMPARE(m_chooser->directory(), path(u"c"_s));
-    QCOMPARE(m_chooser->file_list()->count(), 0);
+    QCOMPARE(list_items(m_chooser->file_list()), QStringList());
 }
 
 void SceneChooserTests::setting_the_same_directory_keeps_the_file_selection() {
@@ -229,8 +230,9 @@ void SceneChooserTests::setting_the_same_directory_keeps_the_file_selection() {
     m_chooser->set_directory(path(u"c/scenes"_s));
     QCOMPARE(m_chooser->file_list()->selectedItems().size(), 1);
 
-    // Another directory lists its files before the setting returns.
+    // Another directory empties the list before the setting returns, then lists its files.
     m_chooser->set_directory(path(u"c/scenes/more"_s));
+    QCOMPARE(m_chooser->file_list()->count(), 0);
     QCOMPARE(list_items(m_chooser->file_list()), QStringList{u"deep.scn"_s});
     QVERIFY(m_chooser->file_list()->selectedItems().isEmpty());
 }
