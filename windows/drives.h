@@ -34,6 +34,12 @@ public:
     /// when none does.
     static QString root_of(const QString& directory, const QStringList& roots);
 
+    /// The places to keep files among the mounts of a Linux mount table (the text of
+    /// /proc/self/mountinfo), sorted: "/", the volume of `home`, and the disks mounted under
+    /// /media, /run/media, /mnt or `home`, as file managers show them. System and pseudo file
+    /// systems, images such as snaps, and bind mounts are left out.
+    static QStringList places_in_mount_table(const QString& mount_table, const QString& home);
+
 private:
     Lister m_lister;
     Checker m_checker;
