@@ -25,6 +25,7 @@
 #include "windows/form_font.h"
 #include "windows/frame_box.h"
 #include "windows/message_box.h"
+#include "windows/path_label.h"
 #include "windows/program_title.h"
 #include "windows/sauver.h"
 
@@ -164,8 +165,10 @@ void Mainform::create_speed_frame(QWidget* central) {
     speed->setPageStep(1);
     // Only finished changes count: nothing while the thumb is dragged, its value on release.
     speed->setTracking(false);
-    // Reachable with Tab, so the arrow keys can set the speed too.
+    // Reachable with Tab, so the arrow keys can set the speed too; scroll bars invert their
+    // keys by default, which would make Right slow the playback.
     speed->setFocusPolicy(Qt::StrongFocus);
+    speed->setInvertedControls(false);
     connect(speed, &QScrollBar::valueChanged, this,
             [this](int value) { m_editor.set_speed(static_cast<std::int16_t>(value)); });
 
@@ -182,7 +185,10 @@ void Mainform::create_buttons(QWidget* central) {
     QPushButton* fin = create_button(u"Fin"_s, u"Exit"_s, {416, 240, 57, 33}, central);
     connect(fin, &QPushButton::clicked, this, &Mainform::Quitter);
 
-    m_path_label = create_label(u"Nom_Fichier"_s, QString(), {16, 264, 225, 17}, central);
+    m_path_label = new PathLabel(central);
+    m_path_label->setObjectName(u"Nom_Fichier"_s);
+    m_path_label->setGeometry(16, 264, 225, 17);
+    m_path_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void Mainform::create_menus() {
@@ -263,7 +269,7 @@ void Mainform::set_playback_interval(std::int16_t milliseconds) {
 }
 
 void Mainform::set_path_label(const QString& text) {
-    m_path_label->setText(text);
+    m_path_label->set_path(text);
 }
 
 void Mainform::Quitter() {

@@ -22,6 +22,7 @@ namespace motifs {
 class About;
 class Charger;
 class ColourButton;
+class PathLabel;
 class Sauver;
 
 /// The start-up window and the scene's view: the LED grid, the image-number field with its
@@ -85,7 +86,7 @@ private:
     std::array<std::array<ColourButton*, Grid_Columns>, Grid_Rows> m_leds{};
     QLineEdit* m_image_field = nullptr;
     QLabel* m_count_label = nullptr;
-    QLabel* m_path_label = nullptr;
+    PathLabel* m_path_label = nullptr;
     ColourButton* m_auto = nullptr;
     QTimer* m_playback_timer = nullptr;
     QPointer<About> m_about;

@@ -15,6 +15,7 @@
 #include "scene/paths.h"
 #include "test_main.h"
 #include "windows/charger.h"
+#include "windows/path_label.h"
 #include "windows/sauver.h"
 
 namespace motifs::testing {
@@ -160,6 +161,45 @@ private slots:
         QCOMPARE(scene.Vitesse, 0);
         QCOMPARE(m_f->auto_colour(), Red);
         QVERIFY(!m_f->timer()->isActive());
+    }
+
+    // The label keeps its place and size; a long path loses the middle of its directories, never
+    // the scene's name, and the whole path is the tooltip.
+    void path_label_elides_in_the_middle_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("start"); // what the shown text must start with
+        QTest::addColumn<QString>("end");   // and end with
+        QTest::addColumn<bool>("whole");    // shown as it is
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("short") << u"/home/ada/vague.scn"_s << u"/home/ada/"_s << u"vague.scn"_s
+                               << true;
+        QTest::newRow("a real user's home")
+            << u"/home/ada.lovelace/Documents/LED animations/Maelor/vague.scn"_s << u"/home"_s
+            << u"/vague.scn"_s << false;
+        QTest::newRow("backslashes")
+            << u"D:\\Users\\ada.lovelace\\Documents\\LED animations\\vague.scn"_s << u"D:\\"_s
+            << u"\\vague.scn"_s << false;
+        QTest::newRow("a name longer than the label")
+            << u"/home/ada/a_very_long_scene_name_that_cannot_fit_the_label_at_all.scn"_s
+            << ellipsis << u"fit_the_label_at_all.scn"_s << false;
+    }
+
+    void path_label_elides_in_the_middle() {
+        QFETCH(QString, path);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(bool, whole);
+        m_f->window.set_path_label(path);
+        const auto* label = m_f->find<PathLabel>(u"Nom_Fichier"_s);
+        QCOMPARE(label->geometry(), QRect(16, 264, 225, 17));
+        QCOMPARE(label->text(), path);
+        QCOMPARE(label->toolTip(), path);
+        const QString shown = label->shown_text();
+        QVERIFY2(shown.startsWith(start) && shown.endsWith(end), qPrintable(shown));
+        QCOMPARE(shown == path, whole);
+        QCOMPARE(shown.contains(QChar(0x2026)), !whole);
+        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
+                 qPrintable(shown));
     }
 
     // Every button edits its own cell of the current image, and only that one.

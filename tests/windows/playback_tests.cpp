@@ -194,6 +194,32 @@ private slots:
         QVERIFY(m_f->timer()->isActive());
     }
 
+    // As every horizontal scroll bar: right and up raise the value, left and down lower it.
+    void speed_keys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("direction"); // +1 raises the value, -1 lowers it
+        QTest::addColumn<bool>("page");     // by the large step rather than the small one
+        QTest::newRow("Right") << int{Qt::Key_Right} << 1 << false;
+        QTest::newRow("Up") << int{Qt::Key_Up} << 1 << false;
+        QTest::newRow("PageUp") << int{Qt::Key_PageUp} << 1 << true;
+        QTest::newRow("Left") << int{Qt::Key_Left} << -1 << false;
+        QTest::newRow("Down") << int{Qt::Key_Down} << -1 << false;
+        QTest::newRow("PageDown") << int{Qt::Key_PageDown} << -1 << true;
+    }
+
+    void speed_keys() {
+        QFETCH(int, key);
+        QFETCH(int, direction);
+        QFETCH(bool, page);
+        QScrollBar* speed = this->speed();
+        const int value = 500 + direction * (page ? speed->pageStep() : speed->singleStep());
+        speed->setFocus();
+        QTest::keyClick(speed, static_cast<Qt::Key>(key));
+        QCOMPARE(speed->value(), value);
+        QCOMPARE(m_f->scene.Vitesse, value);
+        QCOMPARE(m_f->timer()->interval(), value);
+    }
+
     // Nothing while the thumb is dragged; its value once it is let go.
     void dragging_the_thumb_counts_on_release() {
         QScrollBar* speed = this->speed();
