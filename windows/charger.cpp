@@ -2,12 +2,15 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 
 #include "files/scene_file.h"
@@ -102,8 +105,12 @@ void Charger::create_controls() {
 }
 
 void Charger::handle_activation() {
+    // A Chemin that is gone (a stick pulled out) shows as its nearest parent; taking that
+    // parent as Chemin would move the next save or object file there without a word.
+    m_keep_chemin = !QFileInfo(to_qt_path(m_scene.Chemin)).isDir();
     m_chooser->set_directory(to_qt_path(m_scene.Chemin));
     m_chooser->set_name(QString::fromStdString(m_scene.Nom_Scene));
+    m_keep_chemin = false;
 }
 
 void Charger::handle_file_click(const QString& file_name) {
@@ -113,12 +120,20 @@ void Charger::handle_file_click(const QString& file_name) {
 }
 
 void Charger::handle_name_change() {
-    load_name_changed(m_scene, to_scene_path(m_chooser->directory()),
+    load_name_changed(m_scene,
+                      m_keep_chemin ? m_scene.Chemin : to_scene_path(m_chooser->directory()),
                       m_chooser->name().toStdString());
 }
 
 void Charger::load() {
     setCursor(Qt::WaitCursor);
+    // The read holds the event loop: the busy pointer must reach the screen before it starts,
+    // or a slow or network disk freezes the dialog under a normal arrow. No input is taken.
+    const QPointer<Charger> alive(this);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (alive.isNull()) {
+        return;
+    }
     const FileResult result = Charger_Scene(m_scene);
     setCursor(Qt::ArrowCursor);
     if (!result.ok()) {

@@ -36,6 +36,7 @@ private:
     SceneChooser* m_chooser;
     ColourButton* m_cancel;
     QPushButton* m_load;
+    bool m_keep_chemin = false; // the activation under way found Chemin gone
 };
 
 } // namespace motifs

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "dialog_test_support.h"
 #include "files/scene_file.h"
@@ -20,6 +21,7 @@
 #include "test_main.h"
 #include "windows/colour_button.h"
 #include "windows/directory_list.h"
+#include "windows/path_text.h"
 #include "windows/program_title.h"
 #include "windows/scene_file_list.h"
 
@@ -50,6 +52,7 @@ private slots:
     void failed_load_shows_the_error_and_changes_nothing_data();
     void failed_load_shows_the_error_and_changes_nothing();
     void cancel_keeps_the_typed_name_and_directory();
+    void chemin_that_is_gone_stays_as_it_is();
 
     void each_activation_takes_the_scene_again();
     void coming_back_from_a_message_is_no_activation();
@@ -241,8 +244,13 @@ void ChargerTests::loads_the_chosen_file_and_updates_the_labels() {
     open_dialog();
     double_click_item(control<DirectoryList>(u"Dir1"_s), u"scenes"_s);
     click_item(control<SceneFileList>(u"File1"_s), u"vague.SCN"_s);
+    // What the window system is told while the file is read: the busy pointer.
+    Qt::CursorShape while_reading = Qt::ArrowCursor;
+    QTimer::singleShot(0, m_dialog,
+                       [this, &while_reading] { while_reading = m_dialog->cursor().shape(); });
     QTest::mouseClick(control<QPushButton>(u"Action"_s), Qt::LeftButton);
 
+    QCOMPARE(while_reading, Qt::WaitCursor);
     QCOMPARE(m_scene.Nombre_Images, 3);
     QCOMPARE(m_scene.cell(2, 3, 3), 1);
     QCOMPARE(m_scene.Image_Courante, 7);
@@ -320,6 +328,28 @@ void ChargerTests::cancel_keeps_the_typed_name_and_directory() {
     QCOMPARE(m_scene.Nom_Scene, "neu");
     QCOMPARE(scene_path(m_scene, ".scn"), home(u"scenes/neu.scn"_s).toStdString());
     QVERIFY(m_labels.paths.isEmpty());
+}
+
+// A removed stick: the directory list shows the nearest parent, but Chemin is the user's
+// until they choose another directory or name.
+void ChargerTests::chemin_that_is_gone_stays_as_it_is() {
+    const std::string gone = to_scene_path(home(u"stick/scenes"_s));
+    m_scene.Chemin = gone;
+    m_scene.Nom_Scene = "vague";
+    open_dialog();
+    QCOMPARE(control<DirectoryList>(u"Dir1"_s)->path(), home());
+    QCOMPARE(control<QLineEdit>(u"Text1"_s)->text(), u"vague"_s);
+    QTest::mouseClick(control<QPushButton>(u"Command2"_s), Qt::LeftButton);
+    QCOMPARE(m_scene.Chemin, gone);
+    QCOMPARE(m_scene.Nom_Scene, "vague");
+
+    // Again from the activation's own handling, then the user types: that is a choice of
+    // the directory on view.
+    m_dialog->handle_activation();
+    QCOMPARE(m_scene.Chemin, gone);
+    QTest::keyClicks(control<QLineEdit>(u"Text1"_s), u"2"_s);
+    QCOMPARE(m_scene.Chemin, to_scene_path(home()));
+    QCOMPARE(m_scene.Nom_Scene, "vague2");
 }
 
 void ChargerTests::each_activation_takes_the_scene_again() {
