@@ -1,14 +1,12 @@
 #include <QApplication>
 
 #include "scene/scene.h"
+#include "windows/application.h"
 #include "windows/mainform.h"
-
-using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"motifs"_s);
-    QGuiApplication::setDesktopFileName(u"org.motifs.Motifs"_s);
+    motifs::configure_application();
 
     // The one scene of the run; the windows read and write it through this reference.
     motifs::Scene scene;

@@ -84,6 +84,7 @@ check_deb() {
     for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libpng16-16 libgif7; do
         [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks a versioned $library"
     done
+    [[ ", $depends," == *", libqt6svg6,"* ]] || fail "Depends lacks libqt6svg6 for the icon"
 
     local contents
     contents=$(dpkg-deb -c "$deb")

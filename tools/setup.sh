@@ -6,7 +6,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Every package the build, the tests and the program need; the README says why each is here.
-packages=(cmake g++ ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+packages=(cmake g++ ninja-build qt6-base-dev libgl-dev libqt6svg6 libgtest-dev libgmock-dev
           libbenchmark-dev fonts-dejavu-core desktop-file-utils appstream groff-base dpkg-dev
           file libpng-dev libgif-dev python3-jsonschema)
 

@@ -1,0 +1,24 @@
+#include "windows/application.h"
+
+#include <QApplication>
+#include <QString>
+
+namespace motifs {
+
+using namespace Qt::Literals::StringLiterals;
+
+void configure_application() {
+    QApplication::setApplicationName(u"motifs"_s);
+    QApplication::setApplicationVersion(QStringLiteral(MOTIFS_VERSION));
+    QGuiApplication::setDesktopFileName(u"org.motifs.Motifs"_s);
+    QApplication::setWindowIcon(program_icon());
+    // The windows are laid out by fixed places, with "->" stepping forward: mirrored, they
+    // would read backwards.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+QIcon program_icon() {
+    return QIcon(u":/icons/org.motifs.Motifs.svg"_s);
+}
+
+} // namespace motifs
