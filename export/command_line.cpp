@@ -6,7 +6,9 @@
 
 #include <getopt.h>
 
+#include "export/open_descriptor.h"
 #include "export/text_formats.h"
+#include "files/file_result.h"
 
 namespace motifs {
 
@@ -162,9 +164,15 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
     if (command.inputs.empty()) {
         return wrong("missing scene file");
     }
+    // A scene read from a descriptor has no file beside which its object file could go, and
+    // one beside "/dev/stdin" would be a new file under /dev.
     for (const std::string& input : command.inputs) {
-        if (input == "-") {
-            return wrong("cannot read a scene from standard input; name its file");
+        const std::optional<int> descriptor =
+            input == "-" ? std::optional<int>(0) : open_descriptor_named(input);
+        if (!command.output && descriptor) {
+            return wrong(*descriptor == 0 ? std::string("a scene read from standard input needs -o")
+                                          : file_name_for_message(input) +
+                                                ": a scene read from an open descriptor needs -o");
         }
     }
     if (command.output && command.inputs.size() > 1) {
@@ -202,6 +210,7 @@ std::string help_text() {
            "\n"
            "Each output goes beside its scene, with the format's extension in place of the\n"
            "scene's (vague.scn gives vague.txt), or the extension added when it has none.\n"
+           "A SCENE of - is read from standard input, and needs -o.\n"
            "\n"
            "  -f, --format=NAME  the format to write, ldata unless given (see below)\n"
            "      --name=NAME    c: the array name, from the scene file name unless given\n"
@@ -209,7 +218,8 @@ std::string help_text() {
            "      --scale=N      png, gif: pixels a side per LED, 1 to 64 (16)\n"
            "      --grid=C       png: C images a row of the sheet; one row by default\n"
            "  -o, --output=FILE  write the output of the single SCENE to FILE;\n"
-           "                     with FILE -, write it to standard output\n"
+           "                     with FILE -, write it to standard output; a FILE\n"
+           "                     such as /dev/stdout or /dev/fd/N writes to that descriptor\n"
            "      --help         display this help and exit\n"
            "      --version      output version information and exit\n"
            "\n"

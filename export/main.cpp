@@ -47,10 +47,11 @@ int main(int argc, char* argv[]) {
     }
 
     int status = motifs::Exit_Success;
+    motifs::RunOutputs outputs;
     for (const std::string& input : command.inputs) {
         const std::string output =
             command.output.value_or(motifs::object_path_beside(input, command.options.format));
-        if (!motifs::export_scene(input, output, command.options)) {
+        if (!motifs::export_scene(input, output, command.options, &outputs)) {
             status = motifs::Exit_Bad_Input;
         }
     }

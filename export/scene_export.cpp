@@ -3,9 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
+#include <string_view>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "export/open_descriptor.h"
 #include "files/atomic_write.h"
 #include "files/scene_file.h"
 #include "scene/scene.h"
@@ -14,11 +18,24 @@ namespace motifs {
 
 namespace {
 
-// A scene named x.txt would otherwise be replaced by its own object file, and -o may name the
-// scene itself or a link to it.
-bool is_same_file(const std::string& input, const std::string& output) {
-    std::error_code ignored;
-    return input == output || std::filesystem::equivalent(input, output, ignored);
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool regular = false;
+};
+
+std::optional<Identity> identity_of(const struct stat& info) {
+    return Identity{info.st_dev, info.st_ino, S_ISREG(info.st_mode)};
+}
+
+std::optional<Identity> identity_of_path(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? identity_of(info) : std::nullopt;
+}
+
+std::optional<Identity> identity_of_descriptor(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? identity_of(info) : std::nullopt;
 }
 
 bool write_standard_output(const std::string& bytes) {
@@ -31,12 +48,51 @@ bool write_standard_output(const std::string& bytes) {
     return true;
 }
 
+// Like standard output: appended where the descriptor appends, never renamed over.
+bool write_descriptor(int fd, const std::string& name, const std::string& bytes) {
+    if (fd == STDOUT_FILENO) {
+        return write_standard_output(bytes);
+    }
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const ssize_t written = ::write(fd, rest.data(), rest.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            report_error(name, 0, std::strerror(errno));
+            return false;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 } // namespace
+
+std::optional<std::string> RunOutputs::written_from(const std::string& path) const {
+    const std::optional<Identity> identity = identity_of_path(path);
+    if (!identity) {
+        return std::nullopt;
+    }
+    for (const Entry& entry : m_entries) {
+        if (entry.device == identity->device && entry.inode == identity->inode) {
+            return entry.scene;
+        }
+    }
+    return std::nullopt;
+}
+
+void RunOutputs::add(const std::string& path, const std::string& scene) {
+    if (const std::optional<Identity> identity = identity_of_path(path)) {
+        m_entries.push_back({identity->device, identity->inode, scene});
+    }
+}
 
 void report_error(const std::string& file, int line, const std::string& reason) {
     std::string message = "motifs-export: ";
     if (!file.empty()) {
-        message += file;
+        message += file_name_for_message(file);
         if (line > 0) {
             message += ':' + std::to_string(line);
         }
@@ -45,23 +101,52 @@ void report_error(const std::string& file, int line, const std::string& reason) 
     std::cerr << message << reason << '\n';
 }
 
-bool export_scene(const std::string& input, const std::string& output,
-                  const ExportOptions& options) {
-    const bool to_standard_output = output == Standard_Output;
-    if (!to_standard_output && is_same_file(input, output)) {
-        report_error(input, 0, "the object file \"" + output + "\" would replace the scene file");
-        return false;
+bool export_scene(const std::string& input, const std::string& output, const ExportOptions& options,
+                  RunOutputs* outputs) {
+    const std::optional<int> output_descriptor =
+        output == Standard_Output ? STDOUT_FILENO : open_descriptor_named(output);
+    if (outputs != nullptr && !output_descriptor) {
+        if (const std::optional<std::string> earlier = outputs->written_from(output)) {
+            report_error(input, 0,
+                         "its object file " + quoted_file_name(output) + " is that of " +
+                             quoted_file_name(*earlier) + ", written before in this run");
+            return false;
+        }
     }
 
     Scene scene;
     SceneFileLines lines;
-    const FileResult read = read_scene_file(input, scene, &lines);
+    FileResult read;
+    std::optional<Identity> scene_identity;
+    if (const std::optional<int> input_descriptor =
+            input == Standard_Input ? STDIN_FILENO : open_descriptor_named(input)) {
+        read = read_scene_descriptor(
+            *input_descriptor, input == Standard_Input ? "standard input" : input, scene, &lines);
+        scene_identity = identity_of_descriptor(*input_descriptor);
+    } else {
+        read = read_scene_file(input, scene, &lines);
+        scene_identity = identity_of_path(read.path);
+    }
     // Errors name the file as found, which may differ from the name given in letter case.
     const std::string& found = read.path.empty() ? input : read.path;
     if (!read.ok()) {
         report_error(found, read.line, read.reason);
         return false;
     }
+
+    // The scene as found, and the file the output would replace: a scene named x.txt, -o naming
+    // the scene in another letter case or through a link, or standard output appending to it.
+    const std::optional<Identity> output_identity =
+        output_descriptor ? identity_of_descriptor(*output_descriptor) : identity_of_path(output);
+    if (scene_identity && output_identity && scene_identity->regular &&
+        scene_identity->device == output_identity->device &&
+        scene_identity->inode == output_identity->inode) {
+        const std::string shown =
+            output == Standard_Output ? "on standard output" : quoted_file_name(output);
+        report_error(found, 0, "the object file " + shown + " would replace the scene file");
+        return false;
+    }
+
     std::string bytes;
     if (const FileResult formatted = format_scene(scene, input, options, bytes, &lines);
         !formatted.ok()) {
@@ -69,12 +154,15 @@ bool export_scene(const std::string& input, const std::string& output,
         return false;
     }
 
-    if (to_standard_output) {
-        return write_standard_output(bytes);
+    if (output_descriptor) {
+        return write_descriptor(*output_descriptor, output, bytes);
     }
     if (const FileResult written = write_file_atomically(output, bytes); !written.ok()) {
         report_error(output, 0, written.reason);
         return false;
+    }
+    if (outputs != nullptr) {
+        outputs->add(output, found);
     }
     return true;
 }

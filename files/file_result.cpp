@@ -140,9 +140,13 @@ std::string file_name_for_message(std::string_view name) {
     return out;
 }
 
+std::string quoted_file_name(std::string_view name) {
+    // A quoted name carries its own quotes.
+    return needs_quoting(name) ? file_name_for_message(name) : "\"" + std::string(name) + "\"";
+}
+
 std::string FileResult::message() const {
-    // A plain name stands between double quotes; a quoted one carries its own quotes.
-    const std::string name = needs_quoting(path) ? file_name_for_message(path) : "\"" + path + "\"";
+    const std::string name = quoted_file_name(path);
     if (ok()) {
         return warning.empty() ? std::string() : name + " is written, but " + warning + ".";
     }

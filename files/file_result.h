@@ -45,6 +45,10 @@ std::string image_count_above_limit(int count);
 /// sequence or bytes that are no UTF-8 cannot forge or garble a message.
 std::string file_name_for_message(std::string_view name);
 
+/// A file name set off from the words around it: between double quotes when it is plain text,
+/// otherwise in the quotes of file_name_for_message.
+std::string quoted_file_name(std::string_view name);
+
 /// True when a name holds a byte that file_name_for_message quotes.
 bool needs_quoting(std::string_view name);
 

@@ -231,19 +231,25 @@ FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::
         return cannot_read(chosen, std::strerror(opened.error));
     }
     const FileDescriptor file(opened.fd);
+    return read_scene_descriptor(file.get(), chosen, scene, lines);
+}
 
+} // namespace
+
+FileResult read_scene_descriptor(int fd, const std::string& name, Scene& scene,
+                                 SceneFileLines* lines) {
     // Block by block, and no further than the parser wants: the tail of a file is never read.
     // A block holds a whole 100-image scene file (32 KB), so a scene takes one read.
     SceneFileParser parser(lines != nullptr);
     constexpr std::size_t Block_Size = 64 * 1024;
     const auto block = std::make_unique_for_overwrite<char[]>(Block_Size);
     while (parser.wants_more()) {
-        const ssize_t got = ::read(file.get(), block.get(), Block_Size);
+        const ssize_t got = ::read(fd, block.get(), Block_Size);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return cannot_read(chosen, std::strerror(errno));
+            return cannot_read(name, std::strerror(errno));
         }
         if (got == 0) {
             parser.finish();
@@ -251,14 +257,12 @@ FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::
             parser.feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
         }
     }
-    FileResult result = conclude(parser, scene, chosen);
+    FileResult result = conclude(parser, scene, name);
     if (result.ok() && lines != nullptr) {
         *lines = parser.lines();
     }
     return result;
 }
-
-} // namespace
 
 FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines) {
     std::string chosen;

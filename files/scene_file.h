@@ -28,6 +28,12 @@ FileResult Sauver_Scene(const Scene& scene);
 /// line of every value read.
 FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines = nullptr);
 
+/// Reads a scene file from a descriptor already open, such as standard input, by the same rules
+/// as read_scene_file; `name` is what the message calls it. A pipe is read until its last value
+/// needed, and waits for its writer as any reader of a pipe does.
+FileResult read_scene_descriptor(int fd, const std::string& name, Scene& scene,
+                                 SceneFileLines* lines = nullptr);
+
 /// Reads a scene file's bytes held in memory by the same rules as read_scene_file; the message
 /// names the line alone.
 FileResult parse_scene_file(std::string_view bytes, Scene& scene);

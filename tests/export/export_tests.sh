@@ -154,6 +154,17 @@ case_comma_form() {
         expect_no_stderr
         expect_object "$form.txt" "LDATA  32, 16, 0, 0, 0, 1" "LDATA  0, 0, 0, 12, 32, 0"
     done
+
+    # A row value that leaves 16 bits names the line its cell stands on, whatever the form:
+    # the cell of image 1, row 2, column 0 is the 82nd value.
+    local entry
+    for entry in "lines|82" "one-line|1" "rows|11"; do
+        form=${entry%|*}
+        write_scene "$form" overflow.scn 1 1,2,0=2000
+        run overflow.scn
+        expect_status 1 "overflow.scn in the form $form"
+        expect_error_line "^motifs-export: overflow\\.scn:${entry#*|}: image 1, row 2: "
+    done
 }
 
 case_bad_among_good() {
@@ -259,6 +270,161 @@ case_refuses_own_scene() {
         [[ $(md5sum vague.txt) == "$before" && -L link.txt ]] ||
             fail "the scene was replaced by: $arguments"
     done
+}
+
+case_refuses_own_scene_as_found() {
+    # The guard compares files, not names: the scene found in another letter case, and standard
+    # output appending to the scene.
+    write_scene lines VAGUE.SCN 1 1,1,0=1
+    local before
+    before=$(md5sum VAGUE.SCN)
+    run -o VAGUE.SCN vague.scn
+    expect_status 1 "-o VAGUE.SCN vague.scn"
+    expect_error_line '^motifs-export: (\./)?VAGUE\.SCN: the object file "VAGUE\.SCN" would replace the scene file$'
+    [[ $(md5sum VAGUE.SCN) == "$before" ]] || fail "-o VAGUE.SCN replaced the scene"
+
+    local output status_now
+    for output in - /dev/stdout; do
+        status_now=0
+        "$program" -o "$output" VAGUE.SCN >>VAGUE.SCN 2>"$work/stderr" || status_now=$?
+        status=$status_now
+        expect_status 1 "-o $output VAGUE.SCN >>VAGUE.SCN"
+        expect_error_line '^motifs-export: VAGUE\.SCN: the object file .* would replace the scene file$'
+        [[ $(md5sum VAGUE.SCN) == "$before" ]] || fail "-o $output appended to the scene"
+    done
+    expect_listing "VAGUE.SCN "
+}
+
+case_descriptor_output() {
+    # A path naming a descriptor already open is written through it, as -o - is: the file the
+    # shell appends to keeps what it held, and nothing takes the path's place.
+    write_scene lines vague.scn 1 1,1,0=1
+    ln -s /dev/stdout link.txt
+    printf 'kept\nLDATA  32, 0, 0, 0, 0, 0\r\n' >"$work/expected"
+    local entry output descriptor status_now
+    for entry in /dev/stdout:1 /dev/fd/1:1 /proc/self/fd/1:1 link.txt:1 /dev/../dev/stdout:1 \
+        /dev/stderr:2 /dev/fd/2:2 /dev/fd/5:5 /proc/self/fd/5:5; do
+        output=${entry%:*}
+        descriptor=${entry##*:}
+        printf 'kept\n' >"$work/appended"
+        : >"$work/stderr"
+        status_now=0
+        case $descriptor in
+        1) "$program" -o "$output" vague.scn >>"$work/appended" 2>"$work/stderr" || status_now=$? ;;
+        2) "$program" -o "$output" vague.scn 2>>"$work/appended" || status_now=$? ;;
+        5) "$program" -o "$output" vague.scn 5>>"$work/appended" 2>"$work/stderr" || status_now=$? ;;
+        esac
+        status=$status_now
+        expect_status 0 "-o $output with descriptor $descriptor appending"
+        cmp -s -- "$work/expected" "$work/appended" ||
+            fail "-o $output: the appended file holds $(od -c -- "$work/appended" | head -3)"
+        expect_listing "link.txt vague.scn "
+        [[ -L link.txt ]] || fail "-o $output replaced the link"
+    done
+
+    # A descriptor that is not open is an error, and still no file takes its name.
+    run -o /dev/fd/7 vague.scn
+    expect_status 1 "-o /dev/fd/7 vague.scn"
+    expect_error_line '^motifs-export: /dev/fd/7: Bad file descriptor$'
+    expect_listing "link.txt vague.scn "
+}
+
+case_same_object_file_twice() {
+    # Two scenes of one run bound for the same object file: the second is an error, whether the
+    # names are the same or lead to the same file another way. The first keeps its file.
+    write_scene lines v.scn 1 1,1,0=1
+    write_scene lines v.bak 1 1,6,5=1
+    mkdir sub
+    ln -s sub again
+    write_scene lines sub/w.scn 1 1,2,0=1
+    run v.scn v.bak sub/w.scn again/w.scn v.scn
+    expect_status 1 "v.scn v.bak sub/w.scn again/w.scn v.scn"
+    expect_object v.txt "LDATA  32, 0, 0, 0, 0, 0"
+    expect_object sub/w.txt "LDATA  0, 32, 0, 0, 0, 0"
+    expect_error_line '^motifs-export: v\.bak: its object file "v\.txt" is that of "v\.scn", written before in this run$'
+    expect_error_line '^motifs-export: again/w\.scn: its object file "again/w\.txt" is that of "sub/w\.scn", '
+    expect_error_line '^motifs-export: v\.scn: its object file "v\.txt" is that of "v\.scn", '
+    [[ $(wc -l <"$work/stderr") -eq 3 ]] || fail "expected one error line per scene refused"
+
+    # A run of its own replaces the file as usual.
+    run v.bak
+    expect_status 0 v.bak
+    expect_object v.txt "LDATA  0, 0, 0, 0, 0, 1"
+}
+
+case_standard_input_scene() {
+    write_scene lines vague.scn 1 1,1,0=1
+    local scene status_now
+    # From a pipe and from a file, by "-" or by a descriptor's name, with -o.
+    for scene in - /dev/stdin /dev/fd/0 /proc/self/fd/0; do
+        status_now=0
+        cat vague.scn | "$program" -o - "$scene" >"$work/stdout" 2>"$work/stderr" || status_now=$?
+        status=$status_now
+        expect_status 0 "-o - $scene from a pipe"
+        expect_object "$work/stdout" "LDATA  32, 0, 0, 0, 0, 0"
+        rm -f out.txt
+        status_now=0
+        "$program" -o out.txt "$scene" <vague.scn >"$work/stdout" 2>"$work/stderr" || status_now=$?
+        status=$status_now
+        expect_status 0 "-o out.txt $scene from a file"
+        expect_object out.txt "LDATA  32, 0, 0, 0, 0, 0"
+    done
+    rm out.txt
+
+    # A bad scene there is named for where it came from.
+    status_now=0
+    printf ' 1 \r\n x' | "$program" -o - - >"$work/stdout" 2>"$work/stderr" || status_now=$?
+    status=$status_now
+    expect_status 1 "-o - - from a bad pipe"
+    expect_error_line '^motifs-export: standard input:2: "x" is not an integer$'
+
+    # Without -o no file stands beside the scene: refused, and nothing is made under /dev.
+    local -A existed=()
+    for scene in /dev/stdin.txt /dev/fd/0.txt; do
+        if [[ -e $scene ]]; then
+            existed[$scene]=1
+        fi
+    done
+    for scene in - /dev/stdin /dev/fd/0; do
+        status_now=0
+        "$program" "$scene" <vague.scn >"$work/stdout" 2>"$work/stderr" || status_now=$?
+        status=$status_now
+        expect_status 2 "$scene without -o"
+        expect_error_line '^motifs-export: a scene read from standard input needs -o$'
+        expect_listing "vague.scn "
+    done
+    for scene in /dev/stdin.txt /dev/fd/0.txt; do
+        [[ -n ${existed[$scene]:-} || ! -e $scene ]] || fail "$scene was made"
+    done
+}
+
+case_not_a_regular_file() {
+    # A named pipe would wait for a writer for ever; devices and directories are no scenes.
+    mkfifo p.scn
+    mkdir d.scn
+    local status_now=0
+    timeout 20 "$program" p.scn d.scn /dev/null /dev/zero >"$work/stdout" 2>"$work/stderr" ||
+        status_now=$?
+    status=$status_now
+    [[ $status -ne 124 ]] || fail "motifs-export waited on the named pipe"
+    expect_status 1 "p.scn d.scn /dev/null /dev/zero"
+    expect_error_line '^motifs-export: p\.scn: not a regular file$'
+    expect_error_line '^motifs-export: d\.scn: Is a directory$'
+    expect_error_line '^motifs-export: /dev/null: not a regular file$'
+    expect_error_line '^motifs-export: /dev/zero: not a regular file$'
+    expect_listing "d.scn p.scn "
+}
+
+case_quoted_names() {
+    # A name holding a line end or an escape sequence cannot forge a message: it is quoted
+    # the way GNU tools quote it, each error on one line.
+    run $'new\nmotifs-export: all is well.scn' $'\e[2Jclear.scn'
+    expect_status 1 "names with a line end and an escape sequence"
+    cat >"$work/expected" <<'EOF'
+motifs-export: 'new'$'\n''motifs-export: all is well.scn': file not found
+motifs-export: ''$'\033''[2Jclear.scn': file not found
+EOF
+    cmp -s "$work/expected" "$work/stderr" || fail "the names are not quoted"
 }
 
 case_wrong_command_line() {

@@ -1,0 +1,114 @@
+#include "export/open_descriptor.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace motifs {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The whole of `text` as a descriptor number, or nothing.
+std::optional<int> descriptor_number(std::string_view text) {
+    int number = 0;
+    const char* const end = text.data() + text.size();
+    if (text.empty() || text[0] < '0' || text[0] > '9') {
+        return std::nullopt;
+    }
+    const auto [last, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc{} || last != end) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<int> number_after(std::string_view path, std::string_view prefix) {
+    if (path.substr(0, prefix.size()) != prefix) {
+        return std::nullopt;
+    }
+    return descriptor_number(path.substr(prefix.size()));
+}
+
+// The names alone, for a system where /proc is not mounted and the links lead nowhere.
+std::optional<int> descriptor_by_name(const std::string& path) {
+    if (path == "/dev/stdin") {
+        return 0;
+    }
+    if (path == "/dev/stdout") {
+        return 1;
+    }
+    if (path == "/dev/stderr") {
+        return 2;
+    }
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    for (const std::string_view prefix :
+         {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+          std::string_view("/proc/thread-self/fd/"), std::string_view(own)}) {
+        if (const std::optional<int> number = number_after(path, prefix)) {
+            return number;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string real_path(const std::string& path) {
+    std::string real;
+    if (char* resolved = ::realpath(path.c_str(), nullptr); resolved != nullptr) {
+        real = resolved;
+        std::free(resolved);
+    }
+    return real;
+}
+
+// An entry of the process's own descriptor directory, by whatever way it was reached.
+std::optional<int> descriptor_by_directory(const fs::path& path) {
+    const std::string directory = real_path(path.parent_path().string());
+    if (directory.empty()) {
+        return std::nullopt;
+    }
+    for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+        if (directory == real_path(own)) {
+            return descriptor_number(path.filename().string());
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> open_descriptor_named(const std::string& path) {
+    std::error_code error;
+    fs::path current = fs::absolute(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    // Link by link, as the system would follow them, looking at each name on the way.
+    for (int hop = 0; hop < 40; ++hop) {
+        const fs::path normal = current.lexically_normal();
+        if (const std::optional<int> number = descriptor_by_name(normal.string())) {
+            return number;
+        }
+        if (const std::optional<int> number = descriptor_by_directory(current)) {
+            return number;
+        }
+        struct stat entry {};
+        if (::lstat(current.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+            return std::nullopt;
+        }
+        const fs::path target = fs::read_symlink(current, error);
+        if (error) {
+            return std::nullopt;
+        }
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
+} // namespace motifs
