@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 namespace motifs {
 
@@ -20,7 +19,20 @@ void ColourButton::set_colour(const QColor& colour) {
         return;
     }
     m_colour = colour;
+    if (m_on_colour.isValid()) {
+        setChecked(m_colour == m_on_colour);
+    }
     update();
+}
+
+void ColourButton::follow_colour_as_state(const QColor& on_colour) {
+    m_on_colour = on_colour;
+    setCheckable(true);
+    setChecked(m_colour == m_on_colour);
+}
+
+void ColourButton::nextCheckState() {
+    // Nothing: the click's handler sets the colour, and with it the state.
 }
 
 bool ColourButton::event(QEvent* event) {
@@ -60,17 +72,18 @@ void ColourButton::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(outer.adjusted(2, 2, -2, -2), m_colour);
 
     if (!text().isEmpty()) {
-        // Black reads on all three colours, whatever the theme's text colour is.
-        painter.setPen(Qt::black);
+        painter.setPen(ink());
         painter.setFont(font());
         painter.drawText(sunken ? rect().translated(1, 1) : rect(), Qt::AlignCenter, text());
     }
     if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = rect().adjusted(3, 3, -3, -3);
-        option.backgroundColor = m_colour;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        // A solid ring two pixels wide inside the bevel: the style's dotted line may vanish on
+        // a saturated colour, and the cells are small.
+        const QRect ring = rect().adjusted(3, 3, -3, -3);
+        painter.fillRect(ring.left(), ring.top(), ring.width(), 2, ink());
+        painter.fillRect(ring.left(), ring.bottom() - 1, ring.width(), 2, ink());
+        painter.fillRect(ring.left(), ring.top(), 2, ring.height(), ink());
+        painter.fillRect(ring.right() - 1, ring.top(), 2, ring.height(), ink());
     }
 }
 

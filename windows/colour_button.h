@@ -19,12 +19,23 @@ public:
     /// Repaints only when the colour changes, so showing the same picture again costs nothing.
     void set_colour(const QColor& colour);
 
+    /// Makes the button a toggle whose pressed state is its showing `on_colour`, so that a
+    /// screen reader tells it as on or off. The state follows the colour alone: a click leaves
+    /// it to the window, which sets the colour.
+    void follow_colour_as_state(const QColor& on_colour);
+
+    /// The colour of the caption and the focus ring: black, which reads on white, red, green
+    /// and orange, whatever the desktop's theme.
+    static QColor ink() { return Qt::black; }
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void nextCheckState() override;
 
 private:
     QColor m_colour;
+    QColor m_on_colour; // valid when the pressed state follows the colour
 };
 
 } // namespace motifs

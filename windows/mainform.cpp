@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <vector>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -24,6 +27,7 @@
 #include "windows/drives.h"
 #include "windows/form_font.h"
 #include "windows/frame_box.h"
+#include "windows/grid_keys.h"
 #include "windows/message_box.h"
 #include "windows/path_label.h"
 #include "windows/program_title.h"
@@ -55,6 +59,11 @@ QPushButton* create_button(const QString& name, const QString& text, const QRect
     button->setObjectName(name);
     button->setGeometry(geometry);
     return button;
+}
+
+// What a screen reader says of the count label, which alone shows a bare number.
+QString count_label_name(int count) {
+    return u"Number of images: %1"_s.arg(count);
 }
 
 QGroupBox* create_frame(const QString& name, const QString& title, const QRect& geometry,
@@ -105,10 +114,15 @@ Mainform::Mainform(Scene& scene, std::function<void()> end_process, QWidget* par
 
 void Mainform::create_grid(QWidget* central) {
     QGroupBox* frame1 = create_frame(u"Frame1"_s, u"Image "_s, {16, 16, 225, 233}, central);
+    std::vector<QAbstractButton*> cells;
     for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
             auto* button = new ColourButton(White, frame1);
             button->setObjectName(u"Led_%1_%2"_s.arg(row).arg(column));
+            // Read out as a toggle, pressed while lit; counted from 1 as people count.
+            button->setAccessibleName(u"Row %1, column %2"_s.arg(row).arg(column + 1));
+            button->follow_colour_as_state(Red);
+            cells.push_back(button);
             button->setGeometry(16 + Led_Pitch * column, 32 + Led_Pitch * (row - First_Grid_Row),
                                 Led_Size, Led_Size);
             connect(button, &QPushButton::clicked, this,
@@ -116,18 +130,23 @@ void Mainform::create_grid(QWidget* central) {
             m_leds[row - First_Grid_Row][column] = button;
         }
     }
+    new GridKeys(std::move(cells), Grid_Columns, this);
 }
 
 void Mainform::create_scene_frame(QWidget* central) {
     QGroupBox* frame2 = create_frame(u"Frame2"_s, u"Scene creation"_s, {264, 16, 217, 89}, central);
-    create_label(u"Label7"_s, u"Actual picture"_s, {16, 24, 89, 17}, frame2);
+    QLabel* caption = create_label(u"Label7"_s, u"Actual picture"_s, {16, 24, 89, 17}, frame2);
     create_label(u"Label2"_s, u"de"_s, {144, 24, 17, 17}, frame2);
     m_count_label = create_label(u"Label1"_s, u"1"_s, {160, 24, 33, 17}, frame2, Qt::AlignRight);
+    m_count_label->setAccessibleName(count_label_name(1));
 
     m_image_field = new QLineEdit(u"1"_s, central);
     m_image_field->setObjectName(u"Numero_Image"_s);
     m_image_field->setGeometry(368, 40, 33, 19);
     m_image_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A screen reader names the field by its caption.
+    caption->setBuddy(m_image_field);
+    m_image_field->setAccessibleName(caption->text());
     // Painting its own background keeps a change of its text from repainting the frame below.
     m_image_field->setAutoFillBackground(true);
     // Every change of the text runs the rule, keystroke by keystroke; the editor's own
@@ -169,12 +188,16 @@ void Mainform::create_speed_frame(QWidget* central) {
     // keys by default, which would make Right slow the playback.
     speed->setFocusPolicy(Qt::StrongFocus);
     speed->setInvertedControls(false);
+    speed->setAccessibleName(u"Speed"_s);
+    speed->setAccessibleDescription(u"Time between two images of playback, in milliseconds"_s);
     connect(speed, &QScrollBar::valueChanged, this,
             [this](int value) { m_editor.set_speed(static_cast<std::int16_t>(value)); });
 
     m_auto = new ColourButton(u"AUTOMATIC"_s, Red, central);
     m_auto->setObjectName(u"Auto"_s);
     m_auto->setGeometry(272, 192, 201, 25);
+    // Green is playing: a screen reader tells it as the toggle pressed.
+    m_auto->follow_colour_as_state(Green);
     connect(m_auto, &QPushButton::clicked, this, [this] { m_editor.toggle_playback(); });
 }
 
@@ -246,6 +269,7 @@ std::string Mainform::image_field_text() const {
 
 void Mainform::set_count_label(std::int16_t count) {
     m_count_label->setText(QString::number(count));
+    m_count_label->setAccessibleName(count_label_name(count));
 }
 
 bool Mainform::playback_shown_running() const {

@@ -68,6 +68,7 @@ void Sauver::create_controls() {
     SceneFileList* files = m_chooser->file_list();
     QPalette palette = files->palette();
     palette.setColor(QPalette::Base, Light_Yellow);
+    palette.setColor(QPalette::Text, Qt::black);
     files->setPalette(palette);
 
     m_cancel->setObjectName(QStringLiteral("Command2"));

@@ -31,6 +31,13 @@ SceneChooser::SceneChooser(QWidget* dialog, Drives& drives, const QString& direc
     m_directory_list->setObjectName(QStringLiteral("Dir1"));
     m_file_list->setObjectName(QStringLiteral("File1"));
     m_name_field->setObjectName(QStringLiteral("Text1"));
+    // What a screen reader calls them, since no caption stands beside them.
+    m_drive_list->setAccessibleName(QStringLiteral("Drive"));
+    // Qt on Linux names a drop-down list by the item it shows; the description still says it.
+    m_drive_list->setAccessibleDescription(QStringLiteral("Drive"));
+    m_directory_list->setAccessibleName(QStringLiteral("Directory"));
+    m_file_list->setAccessibleName(QStringLiteral("Scene files"));
+    m_name_field->setAccessibleName(QStringLiteral("Scene name"));
 
     // The start is the lists' own state, not a change: it is set before anything listens.
     m_directory_list->set_path(directory);
