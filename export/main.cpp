@@ -8,6 +8,7 @@
 
 #include "export/command_line.h"
 #include "export/scene_export.h"
+#include "files/atomic_write.h"
 
 namespace {
 
@@ -46,14 +47,18 @@ int main(int argc, char* argv[]) {
         break;
     }
 
+    motifs::remove_temporary_files_on_signals();
+    motifs::ObjectFileWriter writer;
     int status = motifs::Exit_Success;
-    motifs::RunOutputs outputs;
     for (const std::string& input : command.inputs) {
         const std::string output =
             command.output.value_or(motifs::object_path_beside(input, command.options.format));
-        if (!motifs::export_scene(input, output, command.options, &outputs)) {
+        if (!motifs::export_scene(input, output, writer, command.options)) {
             status = motifs::Exit_Bad_Input;
         }
+    }
+    if (!writer.finish()) {
+        status = motifs::Exit_Bad_Input;
     }
     return finish(status);
 }

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <iostream>
 #include <string_view>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "export/open_descriptor.h"
-#include "files/atomic_write.h"
 #include "files/scene_file.h"
 #include "scene/scene.h"
 
@@ -89,6 +89,50 @@ void RunOutputs::add(const std::string& path, const std::string& scene) {
     }
 }
 
+std::optional<std::string> ObjectFileWriter::written_from(const std::string& path) const {
+    if (std::optional<std::string> earlier = m_written.written_from(path)) {
+        return earlier;
+    }
+    if (const std::optional<std::size_t> pending = m_batch.find(path)) {
+        return m_pending_scenes[*pending];
+    }
+    return std::nullopt;
+}
+
+bool ObjectFileWriter::write(const std::string& path, const std::string& bytes,
+                             const std::string& scene) {
+    if (m_batch.full()) {
+        report(m_batch.commit());
+    }
+    if (const FileResult prepared = m_batch.add(path, bytes); !prepared.ok()) {
+        report_error(path, 0, prepared.reason);
+        return false;
+    }
+    m_pending_scenes.push_back(scene);
+    return true;
+}
+
+bool ObjectFileWriter::finish() {
+    report(m_batch.commit());
+    return !std::exchange(m_failed, false);
+}
+
+void ObjectFileWriter::report(const std::vector<AtomicWriteBatch::Outcome>& outcomes) {
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const AtomicWriteBatch::Outcome& outcome = outcomes[i];
+        if (!outcome.result.ok()) {
+            report_error(outcome.path, 0, outcome.result.reason);
+            m_failed = true;
+            continue;
+        }
+        if (outcome.result.has_warning()) {
+            report_error(outcome.path, 0, "written, but " + outcome.result.warning);
+        }
+        m_written.add(outcome.path, m_pending_scenes[i]);
+    }
+    m_pending_scenes.clear();
+}
+
 void report_error(const std::string& file, int line, const std::string& reason) {
     std::string message = "motifs-export: ";
     if (!file.empty()) {
@@ -101,12 +145,12 @@ void report_error(const std::string& file, int line, const std::string& reason) 
     std::cerr << message << reason << '\n';
 }
 
-bool export_scene(const std::string& input, const std::string& output, const ExportOptions& options,
-                  RunOutputs* outputs) {
+bool export_scene(const std::string& input, const std::string& output, ObjectFileWriter& writer,
+                  const ExportOptions& options) {
     const std::optional<int> output_descriptor =
         output == Standard_Output ? STDOUT_FILENO : open_descriptor_named(output);
-    if (outputs != nullptr && !output_descriptor) {
-        if (const std::optional<std::string> earlier = outputs->written_from(output)) {
+    if (!output_descriptor) {
+        if (const std::optional<std::string> earlier = writer.written_from(output)) {
             report_error(input, 0,
                          "its object file " + quoted_file_name(output) + " is that of " +
                              quoted_file_name(*earlier) + ", written before in this run");
@@ -157,14 +201,7 @@ bool export_scene(const std::string& input, const std::string& output, const Exp
     if (output_descriptor) {
         return write_descriptor(*output_descriptor, output, bytes);
     }
-    if (const FileResult written = write_file_atomically(output, bytes); !written.ok()) {
-        report_error(output, 0, written.reason);
-        return false;
-    }
-    if (outputs != nullptr) {
-        outputs->add(output, found);
-    }
-    return true;
+    return writer.write(output, bytes, found);
 }
 
 } // namespace motifs

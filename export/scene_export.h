@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include "export/formats.h"
+#include "files/atomic_write.h"
 
 namespace motifs {
 
@@ -34,15 +35,36 @@ private:
     std::vector<Entry> m_entries;
 };
 
+/// Writes one run's object files, each whole or not at all, sharing the flushes of up to a batch
+/// of them, and prints each failure to standard error as it becomes known.
+class ObjectFileWriter final {
+public:
+    /// The scene whose object file `path` is, when this run writes that file already.
+    std::optional<std::string> written_from(const std::string& path) const;
+    /// Writes `bytes` as the object file `path` of `scene`, at once or with the files that
+    /// follow; false when it has failed already.
+    bool write(const std::string& path, const std::string& bytes, const std::string& scene);
+    /// Writes what is pending; false when any of it failed since the last finish().
+    bool finish();
+
+private:
+    void report(const std::vector<AtomicWriteBatch::Outcome>& outcomes);
+
+    AtomicWriteBatch m_batch;
+    std::vector<std::string> m_pending_scenes; // the scene of each file in the batch, in order
+    RunOutputs m_written;
+    bool m_failed = false;
+};
+
 /// Converts the scene file at `input` ("-" for standard input) into its object file, or the
-/// format `options` name, at `output` ("-" for standard output). A path naming a descriptor
-/// already open (/dev/stdout, /dev/fd/N) is read or written through that descriptor. A scene
-/// starts from the start-up record, so the file's count and cells alone decide the result. On
-/// failure prints "motifs-export: FILE[:LINE]: what is wrong" to standard error, leaves `output`
-/// exactly as it was, and returns false. With `outputs`, an object file this run has written
-/// already is refused, and one written is noted there.
-bool export_scene(const std::string& input, const std::string& output,
-                  const ExportOptions& options = {}, RunOutputs* outputs = nullptr);
+/// format `options` name, at `output` ("-" for standard output), through `writer`. A path naming
+/// a descriptor already open (/dev/stdout, /dev/fd/N) is read or written through that
+/// descriptor. A scene starts from the start-up record, so the file's count and cells alone
+/// decide the result. On failure prints "motifs-export: FILE[:LINE]: what is wrong" to standard
+/// error, leaves `output` exactly as it was, and returns false. An object file this run writes
+/// already is refused.
+bool export_scene(const std::string& input, const std::string& output, ObjectFileWriter& writer,
+                  const ExportOptions& options = {});
 
 /// Prints "motifs-export: FILE:LINE: reason" to standard error; without ":LINE" for line 0,
 /// without "FILE:" for an empty file name. A name that could forge text is quoted.

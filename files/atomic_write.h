@@ -1,17 +1,130 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "files/file_result.h"
 
 namespace motifs {
 
-/// Replaces the file at `path` with `bytes`, or leaves it exactly as it was: the bytes go to a
-/// temporary file in the same directory, reach the disk, and only then take the file's name.
-/// A file that existed keeps its permissions and, where the user may keep it, its owner; a
-/// link is written through to the file it names. A file the user may not write is refused,
-/// as opening it for writing would be.
+/// Where a write lands: the directory and the name of the file at the end of any links, and
+/// that file when it exists already (its device and inode 0 when not).
+struct WritePlace {
+    dev_t directory_device = 0;
+    ino_t directory_inode = 0;
+    std::string name;
+    dev_t file_device = 0;
+    ino_t file_inode = 0;
+
+    /// The same file (another hard link to it), or the same name in the same directory.
+    bool same_as(const WritePlace& other) const;
+};
+
+/// Where a write of `path` would land now; nothing when its links cannot be followed.
+std::optional<WritePlace> write_place(const std::string& path);
+
+/// One file replaced whole or not at all, in three phases so that many files can share their
+/// flushes: prepare() writes the new bytes beside the target, flush() brings them to the disk,
+/// commit() gives them the target's place. The target is untouched until commit(); one that goes
+/// without committing leaves no temporary file behind.
+///
+/// A link is followed to the file it names, which is created when missing; a link loop, or a
+/// link that cannot be followed, is an error and the link stays. The new file keeps the old
+/// one's permissions, owner, group and extended attributes (ACLs among them). Where renaming
+/// could not keep them all (more hard links than one, an owner, group or attribute that the
+/// user cannot give a new file), the file is rewritten in place instead, after a complete copy
+/// of it has reached the disk beside it; the copy goes once the new bytes are on the disk.
+class AtomicWrite final {
+public:
+    explicit AtomicWrite(std::string path);
+    ~AtomicWrite();
+    AtomicWrite(const AtomicWrite&) = delete;
+    AtomicWrite& operator=(const AtomicWrite&) = delete;
+
+    /// Writes `bytes` where the target will take them from. A file the user may not write, a
+    /// directory, a device or a pipe is refused.
+    FileResult prepare(std::string_view bytes);
+    /// Brings the prepared bytes to the disk; not needed when a syncfs() over the file system of
+    /// descriptor() came after prepare().
+    FileResult flush();
+    /// Puts the new bytes in the target's place. The directory entry may still be lost in a
+    /// crash until flush_directory(directory()) has succeeded.
+    FileResult commit();
+
+    /// The directory whose entry commit() changes.
+    const std::string& directory() const { return m_directory; }
+    /// The temporary file, for syncfs(); -1 when the file is rewritten in place, which flushes
+    /// on its own.
+    int descriptor() const;
+    const std::string& path() const { return m_path; }
+    /// Where the write lands, known once prepare() has succeeded.
+    const WritePlace& place() const { return m_place; }
+
+private:
+    FileResult prepare_rename(std::string_view bytes, const struct stat* existing);
+    FileResult prepare_in_place(std::string_view bytes);
+    FileResult commit_in_place();
+    void discard_temporary();
+
+    std::string m_path;      // as the caller named it, for messages
+    std::string m_target;    // the file at the end of any links
+    std::string m_directory; // the target's
+    std::string m_temporary; // a named temporary file or backup copy; empty when there is none
+    int m_fd = -1;           // the temporary file, or the target when rewritten in place
+    int m_backup_fd = -1;    // the copy of the old file while rewriting in place
+    bool m_in_place = false;
+    bool m_unnamed = false; // m_fd is an O_TMPFILE file with no name yet
+    bool m_committed = false;
+    WritePlace m_place;
+    std::string m_bytes; // the new bytes, held only when rewriting in place
+    long long m_old_size = 0;
+};
+
+/// Brings a directory's entries to the disk; a failure is a warning for `path`, written in it,
+/// since what was written stays written.
+FileResult flush_directory(const std::string& directory, const std::string& path);
+
+/// Replaces the file at `path` with `bytes`, or leaves it exactly as it was, as AtomicWrite
+/// does, then flushes its directory: a failure of that last flush is a warning, since the file
+/// is written but the change may not survive a crash.
 FileResult write_file_atomically(const std::string& path, std::string_view bytes);
+
+/// Many files replaced, each whole or not at all, with their flushes shared: each add()
+/// prepares one; commit() flushes them all at once (one syncfs per file system), then renames
+/// each over its target, then flushes each directory once. After a crash at any moment each
+/// target is its old file or its whole new one.
+class AtomicWriteBatch final {
+public:
+    /// As many files as a batch holds open at once.
+    static constexpr std::size_t Capacity = 256;
+
+    struct Outcome {
+        std::string path;
+        FileResult result;
+    };
+
+    /// Prepares `bytes` for `path`; a failure leaves the target as it was and adds nothing.
+    FileResult add(const std::string& path, std::string_view bytes);
+    bool full() const { return m_writes.size() >= Capacity; }
+    /// The place in add()'s order of the file added since the last commit that lands where
+    /// `path` would, if any.
+    std::optional<std::size_t> find(const std::string& path) const;
+    bool empty() const { return m_writes.empty(); }
+    /// Commits every file added since the last commit, and says how each went, in order.
+    std::vector<Outcome> commit();
+
+private:
+    std::vector<std::unique_ptr<AtomicWrite>> m_writes;
+};
+
+/// Has SIGINT, SIGTERM and SIGHUP, unless ignored, remove the temporary files of writes under
+/// way before the process ends by the signal as it would have without this.
+void remove_temporary_files_on_signals();
 
 } // namespace motifs

@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include "files/system_calls.h"
 #include "temp_dir.h"
 
 namespace motifs {
@@ -92,6 +101,290 @@ TEST(AtomicWrite, NeverReplacesADevice) {
     struct stat info {};
     ASSERT_EQ(stat("/dev/null", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+struct stat status_of(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+std::string link_text(const std::string& path) {
+    char text[256];
+    const ssize_t length = readlink(path.c_str(), text, sizeof text);
+    return length < 0 ? "(not a link)" : std::string(text, static_cast<std::size_t>(length));
+}
+
+TEST(AtomicWrite, DanglingLinkCreatesTheFileItNames) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> links; // name, text
+        const char* written;
+        const char* created;
+    };
+    const std::vector<Case> cases = {
+        {"one link", {{"d.txt", "nowhere.txt"}}, "d.txt", "nowhere.txt"},
+        {"a chain", {{"a.txt", "b.txt"}, {"b.txt", "sub/c.txt"}}, "a.txt", "sub/c.txt"},
+        {"relative to the link", {{"sub/e.txt", "../f.txt"}}, "sub/e.txt", "f.txt"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+        for (const auto& [name, text] : row.links) {
+            ASSERT_EQ(symlink(text, dir.file(name).c_str()), 0);
+        }
+        const FileResult result = write_file_atomically(dir.file(row.written), "bytes");
+        EXPECT_TRUE(result.ok()) << result.message();
+        for (const auto& [name, text] : row.links) {
+            EXPECT_EQ(link_text(dir.file(name)), text) << name;
+        }
+        EXPECT_TRUE(S_ISREG(status_of(dir.file(row.created)).st_mode));
+        EXPECT_EQ(read_file(dir.file(row.created)), "bytes");
+    }
+}
+
+TEST(AtomicWrite, LinkThatCannotBeFollowedIsAnErrorAndStays) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> links;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a loop", {{"a.txt", "b.txt"}, {"b.txt", "a.txt"}}, "Too many levels of symbolic links"},
+        {"itself", {{"a.txt", "a.txt"}}, "Too many levels of symbolic links"},
+        {"into a missing directory", {{"a.txt", "missing/x.txt"}}, "No such file or directory"},
+        {"through a file", {{"a.txt", "plain/x.txt"}}, "Not a directory"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        write_file(dir.file("plain"), "");
+        for (const auto& [name, text] : row.links) {
+            ASSERT_EQ(symlink(text, dir.file(name).c_str()), 0);
+        }
+        const FileResult result = write_file_atomically(dir.file("a.txt"), "bytes");
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.reason, row.reason);
+        EXPECT_NE(result.message().find(dir.file("a.txt")), std::string::npos) << result.message();
+        for (const auto& [name, text] : row.links) {
+            EXPECT_EQ(link_text(dir.file(name)), text) << name;
+        }
+    }
+}
+
+TEST(AtomicWrite, HardLinkedFileIsRewrittenInPlaceForEveryName) {
+    TempDir dir;
+    const std::string path = dir.file("a.txt");
+    write_file(path, "old, and longer than the new");
+    ASSERT_EQ(link(path.c_str(), dir.file("b.txt").c_str()), 0);
+    const ino_t inode = status_of(path).st_ino;
+    ASSERT_TRUE(write_file_atomically(path, "new").ok());
+    EXPECT_EQ(read_file(dir.file("b.txt")), "new");
+    EXPECT_EQ(status_of(path).st_ino, inode);
+    EXPECT_EQ(status_of(path).st_nlink, 2u);
+    EXPECT_EQ(testing::list_directory(dir.path()), "a.txt\nb.txt\n");
+}
+
+// An access ACL giving user 4321 read and write, in the kernel's format.
+std::string access_acl() {
+    struct Entry {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    };
+    const std::uint32_t version = 2;
+    const Entry entries[] = {
+        {0x01, 6, 0xffffffff}, // the owner
+        {0x02, 6, 4321},       // user 4321
+        {0x04, 4, 0xffffffff}, // the group
+        {0x10, 6, 0xffffffff}, // the mask
+        {0x20, 4, 0xffffffff}, // others
+    };
+    std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
+    bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return bytes;
+}
+
+std::string attribute(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? std::string("(none: ") + std::strerror(errno) + ")"
+                    : std::string(value, static_cast<std::size_t>(size));
+}
+
+TEST(AtomicWrite, KeepsExtendedAttributesAndAcls) {
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    write_file(path, "old");
+    const std::string acl = access_acl();
+    ASSERT_EQ(setxattr(path.c_str(), "user.motifs.note", "kept", 4, 0), 0) << std::strerror(errno);
+    ASSERT_EQ(setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+        << std::strerror(errno);
+    const ino_t inode = status_of(path).st_ino;
+    ASSERT_TRUE(write_file_atomically(path, "new").ok());
+    EXPECT_EQ(read_file(path), "new");
+    EXPECT_NE(status_of(path).st_ino, inode) << "renamed, not rewritten";
+    EXPECT_EQ(attribute(path, "user.motifs.note"), "kept");
+    EXPECT_EQ(attribute(path, "system.posix_acl_access"), acl);
+    EXPECT_EQ(status_of(path).st_mode & 0777, 0664u) << "the mode follows the ACL's mask";
+}
+
+TEST(AtomicWrite, KeepsOwnerAndGroupItMayGive) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another user needs root";
+    }
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    write_file(path, "old");
+    ASSERT_EQ(chown(path.c_str(), 1234, 5678), 0);
+    ASSERT_TRUE(write_file_atomically(path, "new").ok());
+    EXPECT_EQ(status_of(path).st_uid, 1234u);
+    EXPECT_EQ(status_of(path).st_gid, 5678u);
+}
+
+// Runs `check` in a child process as "nobody" with `group` as its only supplementary group.
+bool as_member_of(gid_t group, const std::function<bool()>& check) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool dropped = setgroups(1, &group) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+        _exit(dropped && check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+TEST(AtomicWrite, GroupMemberWhoIsNotTheOwnerKeepsOwnerAndGroup) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to set up another user's file";
+    }
+    constexpr gid_t Group = 4242;
+    TempDir dir;
+    const std::string path = dir.file("shared.txt");
+    write_file(path, "old content of the team");
+    ASSERT_EQ(chown(path.c_str(), 0, Group), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+    ASSERT_EQ(chown(dir.path().c_str(), 0, Group), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0775), 0);
+    const ino_t inode = status_of(path).st_ino;
+    EXPECT_TRUE(as_member_of(Group, [&] { return write_file_atomically(path, "new").ok(); }));
+    EXPECT_EQ(read_file(path), "new");
+    EXPECT_EQ(status_of(path).st_uid, 0u);
+    EXPECT_EQ(status_of(path).st_gid, Group);
+    EXPECT_EQ(status_of(path).st_mode & 07777, 0664u);
+    EXPECT_EQ(status_of(path).st_ino, inode);
+    EXPECT_EQ(testing::list_directory(dir.path()), "shared.txt\n");
+}
+
+// Lets every system call run but refuses unnamed temporary files, as a file system without
+// them does.
+int without_unnamed_files(const char* call) {
+    return std::strcmp(call, "open_tmpfile") == 0 ? EOPNOTSUPP : 0;
+}
+
+// Puts a filter before the system calls of writes for the life of the object.
+class FilterInPlace final {
+public:
+    explicit FilterInPlace(system_calls::Filter filter) { system_calls::set_filter(filter); }
+    ~FilterInPlace() { system_calls::set_filter(nullptr); }
+    FilterInPlace(const FilterInPlace&) = delete;
+    FilterInPlace& operator=(const FilterInPlace&) = delete;
+};
+
+TEST(AtomicWrite, PreparedFileHasNoNameWhereTheFileSystemAllows) {
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    write_file(path, "old");
+    AtomicWrite write(path);
+    ASSERT_TRUE(write.prepare("new").ok());
+    EXPECT_EQ(testing::list_directory(dir.path()), "out.txt\n");
+    ASSERT_TRUE(write.flush().ok());
+    ASSERT_TRUE(write.commit().ok());
+    EXPECT_EQ(read_file(path), "new");
+    EXPECT_EQ(testing::list_directory(dir.path()), "out.txt\n");
+}
+
+TEST(AtomicWrite, NamedTemporaryFileWhereUnnamedOnesAreMissingGoesWithTheWrite) {
+    const FilterInPlace filter(without_unnamed_files);
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    write_file(path, "old");
+    {
+        AtomicWrite write(path);
+        ASSERT_TRUE(write.prepare("new").ok());
+        EXPECT_NE(testing::list_directory(dir.path()), "out.txt\n");
+    }
+    EXPECT_EQ(read_file(path), "old");
+    EXPECT_EQ(testing::list_directory(dir.path()), "out.txt\n");
+    ASSERT_TRUE(write_file_atomically(path, "new").ok());
+    EXPECT_EQ(read_file(path), "new");
+    EXPECT_EQ(testing::list_directory(dir.path()), "out.txt\n");
+}
+
+TEST(AtomicWrite, SignalThatEndsTheRunRemovesTheNamedTemporaryFile) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempDir dir;
+        const std::string path = dir.file("out.txt");
+        write_file(path, "old");
+        const pid_t child = fork();
+        if (child == 0) {
+            system_calls::set_filter(without_unnamed_files);
+            remove_temporary_files_on_signals();
+            AtomicWrite write(path);
+            if (write.prepare("new").ok() && testing::list_directory(dir.path()) != "out.txt\n") {
+                raise(signal);
+            }
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(testing::list_directory(dir.path()), "out.txt\n");
+        EXPECT_EQ(read_file(path), "old");
+    }
+}
+
+// Fails the second fsync of a save: the one of the directory.
+int failing_directory_flush(const char* call) {
+    static int fsyncs = 0;
+    return std::strcmp(call, "fsync") == 0 && ++fsyncs % 2 == 0 ? EIO : 0;
+}
+
+TEST(AtomicWrite, FailedDirectoryFlushIsAWarning) {
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    write_file(path, "old");
+    const FilterInPlace filter(failing_directory_flush);
+    const FileResult result = write_file_atomically(path, "new");
+    EXPECT_TRUE(result.ok()) << result.message();
+    EXPECT_EQ(result.message(), "\"" + path +
+                                    "\" is written, but its directory could not be flushed "
+                                    "(Input/output error), so the change may not survive a crash.");
+    EXPECT_EQ(read_file(path), "new");
+}
+
+TEST(AtomicWriteBatch, WritesEachFileAndLeavesAFailingOneAsItWas) {
+    TempDir dir;
+    write_file(dir.file("old.txt"), "old");
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+    AtomicWriteBatch batch;
+    ASSERT_TRUE(batch.add(dir.file("old.txt"), "replaced").ok());
+    ASSERT_TRUE(batch.add(dir.file("sub/new.txt"), "created").ok());
+    EXPECT_FALSE(batch.add(dir.file("missing/x.txt"), "nowhere").ok());
+    ASSERT_TRUE(batch.add(dir.file("third.txt"), "third").ok());
+    EXPECT_EQ(read_file(dir.file("old.txt")), "old") << "nothing replaced before the commit";
+    const std::vector<AtomicWriteBatch::Outcome> outcomes = batch.commit();
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[1].path, dir.file("sub/new.txt"));
+    for (const AtomicWriteBatch::Outcome& outcome : outcomes) {
+        EXPECT_TRUE(outcome.result.ok()) << outcome.result.message();
+    }
+    EXPECT_EQ(read_file(dir.file("old.txt")), "replaced");
+    EXPECT_EQ(read_file(dir.file("sub/new.txt")), "created");
+    EXPECT_EQ(read_file(dir.file("third.txt")), "third");
+    EXPECT_EQ(testing::list_directory(dir.path()), "old.txt\nsub\nthird.txt\n");
+    EXPECT_TRUE(batch.empty());
 }
 
 } // namespace

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# motifs-export ended at random moments while it writes many object files: every object file
+# must be its old content or its whole new one, never a mix, and an ending by SIGINT, SIGTERM or
+# SIGHUP leaves no temporary file behind.
+# Usage: interrupted_tests.sh CASE PROGRAM [RUNS]   (RUNS: how many runs to end; 300 unless told)
+set -euo pipefail
+export LC_ALL=C
+
+case_name=$1
+program=$2
+runs=${3:-300}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+    echo "FAIL ($case_name): $*" >&2
+    exit 1
+}
+
+scenes=10
+
+# make_scene FILE SEED: a 100-image scene, every cell of every slot drawn from SEED.
+make_scene() {
+    awk -v seed="$2" 'BEGIN {
+        srand(seed); printf " 100 \r\n"
+        for (i = 0; i < 64 * 101; i++) printf " %d \r\n", int(rand() * 2)
+    }' >"$1"
+}
+
+# Two versions of each scene, and the checksums of their object files from an uninterrupted run.
+mkdir -p versions/a versions/b out
+for ((i = 0; i < scenes; i++)); do
+    make_scene "versions/a/s$i.scn" "$((2 * i + 1))"
+    make_scene "versions/b/s$i.scn" "$((2 * i + 2))"
+done
+(cd versions/a && "$program" s*.scn) && (cd versions/b && "$program" s*.scn) ||
+    fail "the uninterrupted runs failed"
+declare -A whole=()
+while read -r sum name; do
+    whole[${name##*/}:$sum]=1
+done < <(md5sum versions/a/*.txt versions/b/*.txt)
+
+# check_outputs: each object file is one of its two versions, whole.
+check_outputs() {
+    local sum name checked=0
+    while read -r sum name; do
+        [[ -n ${whole[${name##*/}:$sum]:-} ]] ||
+            fail "$name is neither version after run $run: $(wc -c <"$name") bytes"
+        ((++checked))
+    done < <(md5sum out/*.txt)
+    ((checked == scenes)) || fail "only $checked object files after run $run"
+}
+
+# A wait without a process of its own: read on a pipe that never delivers.
+exec {never}<> <(:)
+
+cp versions/a/*.scn out/
+(cd out && "$program" s*.scn) || fail "the first run failed"
+
+# The time of one whole run, in tenths of a millisecond: the kills land anywhere within it.
+start=$(date +%s%N)
+(cd out && "$program" s*.scn)
+span=$((($(date +%s%N) - start) / 100000 + 1))
+
+# end_runs SIGNAL COUNT: ends COUNT runs with SIGNAL at random moments, checking after each.
+end_runs() {
+    local signal=$1 count=$2 ended=0 leftovers=0 delay status_now version
+    for ((run = 1; run <= count; run++)); do
+        version=a
+        ((run % 2 == 0)) || version=b
+        cp "versions/$version"/*.scn out/
+        (cd out && exec "$program" s*.scn) &
+        delay=$((RANDOM % span))
+        read -rt "$((delay / 10000)).$(printf %04d $((delay % 10000)))" -u "$never" || true
+        kill -s "$signal" $! 2>/dev/null || true
+        status_now=0
+        wait $! 2>/dev/null || status_now=$?
+        ((status_now > 128)) && ((++ended))
+        check_outputs
+        if compgen -G 'out/.motifs-*' >/dev/null; then
+            ((++leftovers))
+            [[ $signal == KILL ]] || fail "a temporary file was left by SIG$signal: $(ls -A out)"
+            rm -f out/.motifs-*
+        fi
+    done
+    echo "SIG$signal: $ended of $count runs ended before they finished; a temporary file was" \
+        "left by $leftovers"
+    # The kills must have landed during the writing, or the test proved nothing.
+    ((ended * 10 >= count)) || fail "only $ended of $count runs were ended early"
+}
+
+case_killed() {
+    end_runs KILL "$runs"
+}
+
+case_ended_by_signals() {
+    # A second name for one object file: it is rewritten in place, and must not be torn either.
+    ln out/s0.txt other-name.txt
+    local signal
+    for signal in INT TERM HUP; do
+        end_runs "$signal" $((runs / 3 + 1))
+    done
+    cmp -s out/s0.txt other-name.txt || fail "the second name parted from the object file"
+}
+
+"case_${case_name}"

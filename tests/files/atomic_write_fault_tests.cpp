@@ -1,0 +1,253 @@
+// Each system call of a save failed in turn: whatever fails, the target is its old file or its
+// whole new one, a failure says so, and nothing is left beside it.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "files/atomic_write.h"
+#include "files/system_calls.h"
+#include "temp_dir.h"
+
+namespace motifs {
+namespace {
+
+using testing::list_directory;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+// The plan the filter follows: count the calls, fail the one numbered `fail_at` (from 1).
+struct Plan {
+    int fail_at = 0;
+    int calls = 0;
+    bool without_unnamed_files = false;
+    std::string failed_call;
+};
+Plan g_plan;
+
+int planned_fault(const char* call) {
+    if (g_plan.without_unnamed_files && std::strcmp(call, "open_tmpfile") == 0) {
+        return EOPNOTSUPP;
+    }
+    if (++g_plan.calls == g_plan.fail_at) {
+        g_plan.failed_call = call;
+        return EIO;
+    }
+    return 0;
+}
+
+class PlannedFaults final {
+public:
+    PlannedFaults(int fail_at, bool without_unnamed_files) {
+        g_plan = {fail_at, 0, without_unnamed_files, {}};
+        system_calls::set_filter(planned_fault);
+    }
+    ~PlannedFaults() { system_calls::set_filter(nullptr); }
+    PlannedFaults(const PlannedFaults&) = delete;
+    PlannedFaults& operator=(const PlannedFaults&) = delete;
+};
+
+std::size_t open_descriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+constexpr char Old_Bytes[] = "the old file, longer than the new one, whole\r\n";
+constexpr char New_Bytes[] = "LDATA  63, 32, 0, 0, 0, 1\r\n";
+
+struct Scenario {
+    const char* what;
+    const char* target;  // the file whose content is checked, beside the path written
+    const char* written; // the name the save is given
+    bool exists;         // whether the target holds Old_Bytes before
+    bool without_unnamed_files;
+    std::function<void(const TempDir&)> set_up; // beside writing Old_Bytes to the target
+};
+
+std::vector<Scenario> scenarios() {
+    return {
+        {"a new file", "out.txt", "out.txt", false, false,
+         [](const TempDir&) {
+         }},
+        {"a file with an attribute", "out.txt", "out.txt", true, false,
+         [](const TempDir& dir) {
+             ASSERT_EQ(setxattr(dir.file("out.txt").c_str(), "user.note", "a", 1, 0), 0);
+         }},
+        {"a named temporary file", "out.txt", "out.txt", true, true,
+         [](const TempDir&) {
+         }},
+        {"a hard-linked file", "out.txt", "out.txt", true, false,
+         [](const TempDir& dir) {
+             ASSERT_EQ(link(dir.file("out.txt").c_str(), dir.file("other.txt").c_str()), 0);
+         }},
+        {"a dangling link", "out.txt", "link.txt", false, false,
+         [](const TempDir& dir) {
+             ASSERT_EQ(symlink("out.txt", dir.file("link.txt").c_str()), 0);
+         }},
+    };
+}
+
+void set_up(const TempDir& dir, const Scenario& scenario) {
+    if (scenario.exists) {
+        write_file(dir.file(scenario.target), Old_Bytes);
+    }
+    scenario.set_up(dir);
+}
+
+// A save without faults: how many calls it makes, and the directory it leaves.
+struct CleanSave {
+    int calls = 0;
+    std::string listing;
+};
+
+CleanSave clean_save(const Scenario& scenario) {
+    TempDir dir;
+    set_up(dir, scenario);
+    const PlannedFaults faults(0, scenario.without_unnamed_files);
+    EXPECT_TRUE(write_file_atomically(dir.file(scenario.written), New_Bytes).ok());
+    return {g_plan.calls, list_directory(dir.path())};
+}
+
+TEST(AtomicWriteFaults, EachFailedCallLeavesTheOldFileOrTheWholeNewOne) {
+    for (const Scenario& scenario : scenarios()) {
+        SCOPED_TRACE(scenario.what);
+        const CleanSave clean = clean_save(scenario);
+        EXPECT_GT(clean.calls, 5);
+        for (int fail_at = 1; fail_at <= clean.calls; ++fail_at) {
+            TempDir dir;
+            set_up(dir, scenario);
+            const std::string old_listing = list_directory(dir.path());
+            const std::size_t descriptors = open_descriptors();
+            const std::string path = dir.file(scenario.written);
+            FileResult result;
+            std::string failed_call;
+            {
+                const PlannedFaults faults(fail_at, scenario.without_unnamed_files);
+                result = write_file_atomically(path, New_Bytes);
+                failed_call = g_plan.failed_call;
+            }
+            SCOPED_TRACE("call " + std::to_string(fail_at) + ", " + failed_call + ": " +
+                         (result.ok() ? "written; " + result.warning : result.message()));
+            const std::string target = dir.file(scenario.target);
+            if (result.ok()) {
+                EXPECT_EQ(read_file(target), New_Bytes);
+            } else {
+                EXPECT_NE(result.message().find(path), std::string::npos);
+                EXPECT_NE(result.reason.find("Input/output error"), std::string::npos);
+                if (scenario.exists) {
+                    EXPECT_EQ(read_file(target), Old_Bytes);
+                } else {
+                    EXPECT_FALSE(std::filesystem::exists(target));
+                }
+            }
+            if (std::filesystem::exists(dir.file("other.txt"))) {
+                EXPECT_EQ(read_file(dir.file("other.txt")), read_file(target));
+            }
+            // Nothing beside the target, unless a warning names the copy of the old file it kept.
+            const std::string listing = list_directory(dir.path());
+            if (result.warning.find("copy of the old file") == std::string::npos) {
+                EXPECT_EQ(listing, result.ok() ? clean.listing : old_listing);
+            }
+            EXPECT_EQ(open_descriptors(), descriptors);
+        }
+    }
+}
+
+TEST(AtomicWriteFaults, EachFailedCallOfABatchLeavesEachFileOldOrWholeAndNew) {
+    struct Target {
+        const char* name;
+        bool exists;
+    };
+    const std::vector<Target> targets = {{"a.txt", true}, {"sub/b.txt", false}, {"c.txt", true}};
+    const auto set_up_batch = [&](const TempDir& dir) {
+        ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+        for (const Target& target : targets) {
+            if (target.exists) {
+                write_file(dir.file(target.name), Old_Bytes);
+            }
+        }
+    };
+    // Each target's verdict, whether add() or commit() gave it.
+    const auto save_batch = [&](const TempDir& dir) {
+        std::vector<FileResult> results;
+        AtomicWriteBatch batch;
+        std::vector<std::size_t> added;
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            results.push_back(batch.add(dir.file(targets[i].name), New_Bytes));
+            if (results.back().ok()) {
+                added.push_back(i);
+            }
+        }
+        const std::vector<AtomicWriteBatch::Outcome> outcomes = batch.commit();
+        EXPECT_EQ(outcomes.size(), added.size());
+        for (std::size_t k = 0; k < outcomes.size() && k < added.size(); ++k) {
+            EXPECT_EQ(outcomes[k].path, dir.file(targets[added[k]].name));
+            results[added[k]] = outcomes[k].result;
+        }
+        return results;
+    };
+
+    int calls = 0;
+    {
+        TempDir dir;
+        set_up_batch(dir);
+        const PlannedFaults faults(0, false);
+        for (const FileResult& result : save_batch(dir)) {
+            EXPECT_TRUE(result.ok()) << result.message();
+        }
+        calls = g_plan.calls;
+    }
+    EXPECT_GT(calls, 3 * 5);
+    for (int fail_at = 1; fail_at <= calls; ++fail_at) {
+        TempDir dir;
+        set_up_batch(dir);
+        const std::size_t descriptors = open_descriptors();
+        std::vector<FileResult> results;
+        std::string failed_call;
+        {
+            const PlannedFaults faults(fail_at, false);
+            results = save_batch(dir);
+            failed_call = g_plan.failed_call;
+        }
+        SCOPED_TRACE("call " + std::to_string(fail_at) + ", " + failed_call);
+        int failures = 0;
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            SCOPED_TRACE(targets[i].name);
+            const std::string path = dir.file(targets[i].name);
+            if (results[i].ok()) {
+                EXPECT_EQ(read_file(path), New_Bytes);
+            } else {
+                ++failures;
+                EXPECT_NE(results[i].reason.find("Input/output error"), std::string::npos)
+                    << results[i].message();
+                if (targets[i].exists) {
+                    EXPECT_EQ(read_file(path), Old_Bytes);
+                } else {
+                    EXPECT_FALSE(std::filesystem::exists(path));
+                }
+            }
+        }
+        // A failed syncfs falls back to each file's own flush: one call fails one file at most.
+        EXPECT_LE(failures, 1);
+        EXPECT_EQ(list_directory(dir.path()), "a.txt\nc.txt\nsub\n");
+        EXPECT_EQ(list_directory(dir.file("sub")), results[1].ok() ? "b.txt\n" : "");
+        EXPECT_EQ(open_descriptors(), descriptors);
+    }
+}
+
+} // namespace
+} // namespace motifs
