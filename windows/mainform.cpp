@@ -350,7 +350,9 @@ void Mainform::closeEvent(QCloseEvent* event) {
 
 void Mainform::fichier_objet_clicked() {
     m_editor.halt_playback();
-    if (const FileResult result = Generer_Fichier_Objet(m_scene); !result.ok()) {
+    // A warning says the file is written but may not survive a crash.
+    if (const FileResult result = Generer_Fichier_Objet(m_scene);
+        !result.ok() || result.has_warning()) {
         show_message(this, QString::fromStdString(result.message()));
     }
 }

@@ -114,6 +114,10 @@ void Sauver::save() {
         show_message(this, QString::fromStdString(result.message()));
         return;
     }
+    // Saved, but perhaps not for good: said, and the save goes on as saved.
+    if (result.has_warning()) {
+        show_message(this, QString::fromStdString(result.message()));
+    }
     m_progress->setValue(10);
     m_labels.set_path_label(name_path());
     hide();

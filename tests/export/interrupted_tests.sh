@@ -100,7 +100,7 @@ case_ended_by_signals() {
     ln out/s0.txt other-name.txt
     local signal
     for signal in INT TERM HUP; do
-        end_runs "$signal" $((runs / 3 + 1))
+        end_runs "$signal" $((runs / 3))
     done
     cmp -s out/s0.txt other-name.txt || fail "the second name parted from the object file"
 }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "directory_flush_failure.h"
 #include "files/object_file.h"
 #include "mainform_fixture.h"
 #include "scene/paths.h"
@@ -397,6 +398,28 @@ private slots:
                      dir.filePath(u"missing'$'\\033''[2J'$'\\n''ok/Sans_Nom.SCN.txt': "_s)),
                  qPrintable(boxes[0]));
         QVERIFY(!boxes[0].contains(u'\x1B') && !boxes[0].contains(u'\n'));
+    }
+
+    void generate_file_whose_directory_cannot_be_flushed_warns() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        m_f->scene.Chemin = dir.path().toStdString();
+        m_f->scene.Nom_Scene = "vague";
+        m_f->click_led(1, 0);
+
+        QStringList boxes;
+        {
+            const DirectoryFlushFailure failure;
+            boxes = collect_message_boxes([&] { m_f->click(u"Fichier_Objet"_s); });
+        }
+
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0], u"\""_s + dir.filePath(u"vague.txt"_s) +
+                               u"\" is written, but its directory could not be flushed "
+                               "(Input/output error), so the change may not survive a crash."_s);
+        QFile file(dir.filePath(u"vague.txt"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("LDATA  32, 0, 0, 0, 0, 0\r\n"));
     }
 
     void quitter_data() {

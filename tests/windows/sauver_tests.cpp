@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "dialog_test_support.h"
+#include "directory_flush_failure.h"
 #include "files/scene_file.h"
 #include "scene/paths.h"
 #include "scene/scene.h"
@@ -48,6 +49,7 @@ private slots:
     void progress_bar_reads_zero_at_each_activation();
     void saved_file_is_listed_when_the_dialog_comes_back();
     void failed_save_shows_the_error_and_changes_nothing();
+    void save_whose_directory_cannot_be_flushed_warns_and_goes_on();
     void close_box_discards_the_dialog_and_touches_nothing();
 
 private:
@@ -287,6 +289,24 @@ void SauverTests::failed_save_shows_the_error_and_changes_nothing() {
     QCOMPARE(control<QProgressBar>(u"ProgressBar1"_s)->value(), 0);
     QCOMPARE(m_labels.paths, labels_before);
     QVERIFY(m_dialog->isVisible());
+}
+
+void SauverTests::save_whose_directory_cannot_be_flushed_warns_and_goes_on() {
+    open_dialog();
+    MessageCatcher catcher;
+    {
+        const DirectoryFlushFailure failure;
+        press_save();
+    }
+    const QString path = to_qstring(scene_file_path(m_scene));
+    QCOMPARE(catcher.messages.size(), 1);
+    QCOMPARE(catcher.messages.first().text,
+             u"\""_s + path +
+                 u"\" is written, but its directory could not be flushed (Input/output error), "
+                 "so the change may not survive a crash."_s);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(control<QProgressBar>(u"ProgressBar1"_s)->value(), 10);
+    QVERIFY(!m_dialog->isVisible());
 }
 
 void SauverTests::close_box_discards_the_dialog_and_touches_nothing() {
