@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <grp.h>
@@ -385,6 +386,32 @@ TEST(AtomicWriteBatch, WritesEachFileAndLeavesAFailingOneAsItWas) {
     EXPECT_EQ(read_file(dir.file("third.txt")), "third");
     EXPECT_EQ(testing::list_directory(dir.path()), "old.txt\nsub\nthird.txt\n");
     EXPECT_TRUE(batch.empty());
+}
+
+TEST(AtomicWriteBatch, FindsTheFileAddedUnderAnyOfItsNames) {
+    TempDir dir;
+    write_file(dir.file("old.txt"), "old");
+    ASSERT_EQ(link(dir.file("old.txt").c_str(), dir.file("hard.txt").c_str()), 0);
+    ASSERT_EQ(symlink("new.txt", dir.file("link.txt").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+    AtomicWriteBatch batch;
+    ASSERT_TRUE(batch.add(dir.file("old.txt"), "a").ok());
+    ASSERT_TRUE(batch.add(dir.file("new.txt"), "b").ok());
+    const std::vector<std::pair<std::string, std::optional<std::size_t>>> cases = {
+        {dir.file("old.txt"), 0},
+        {dir.file("hard.txt"), 0},
+        {dir.file("new.txt"), 1},
+        {dir.file("sub/../new.txt"), 1},
+        {dir.file("link.txt"), 1},
+        {dir.file("other.txt"), std::nullopt},
+        {dir.file("sub/new.txt"), std::nullopt},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(batch.find(path), expected);
+    }
+    ASSERT_EQ(batch.commit().size(), 2u);
+    EXPECT_EQ(batch.find(dir.file("new.txt")), std::nullopt) << "committed, no longer pending";
 }
 
 } // namespace
