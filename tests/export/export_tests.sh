@@ -689,8 +689,8 @@ CHECK
 
 # The README's animation is what the command it names makes of the scene beside it.
 case_readme_gif() {
-    run -f gif --scale 8 --interval 200 -o - "$top/docs/vague.scn"
-    expect_status 0 "-f gif --scale 8 --interval 200 -o - docs/vague.scn"
+    run -f gif --interval 200 -o - "$top/docs/vague.scn"
+    expect_status 0 "-f gif --interval 200 -o - docs/vague.scn"
     cmp -s "$work/stdout" "$top/docs/vague.gif" ||
         fail "docs/vague.gif is not what the README's command makes; run it again"
 }
