@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks of what the install and the .deb ship. Usage:
-#   check_package.sh metadata SOURCE_DIR MAN_PAGE   the desktop entry, AppStream data, man page
+#   check_package.sh metadata SOURCE_DIR MAN_PAGE...  the desktop entry, AppStream data, MIME
+#                                                   type and manual pages
 #   check_package.sh install BUILD_DIR              installs into a temporary prefix and runs
 #                                                   the installed motifs-export there
 #   check_package.sh deb CPACK_CONFIG VERSION       builds the .deb and checks its fields
@@ -21,21 +22,35 @@ installed_files=(
     share/applications/org.motifs.Motifs.desktop
     share/icons/hicolor/scalable/apps/org.motifs.Motifs.svg
     share/metainfo/org.motifs.Motifs.metainfo.xml
+    share/mime/packages/org.motifs.Motifs.xml
+    share/man/man1/motifs.1.gz
     share/man/man1/motifs-export.1.gz
 )
 
 check_metadata() {
-    local source=$1 man_page=$2
-    desktop-file-validate "$source/org.motifs.Motifs.desktop" || fail "desktop entry rejected"
+    local source=$1
+    shift
+    local desktop=$source/org.motifs.Motifs.desktop
+    desktop-file-validate "$desktop" || fail "desktop entry rejected"
     appstreamcli validate --no-net "$source/org.motifs.Motifs.metainfo.xml" ||
         fail "AppStream metadata rejected"
     # The desktop entry's Icon must name the icon we install, or desktops show none.
-    grep -qx 'Icon=org.motifs.Motifs' "$source/org.motifs.Motifs.desktop" ||
-        fail "desktop entry names another icon"
+    grep -qx 'Icon=org.motifs.Motifs' "$desktop" || fail "desktop entry names another icon"
+    # A file manager hands the scene to the program, which opens the type the MIME file defines.
+    grep -qx 'Exec=motifs %f' "$desktop" || fail "desktop entry takes no file"
+    local type
+    type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$source/org.motifs.Motifs.mime.xml")
+    [[ -n $type ]] || fail "the MIME file defines no type"
+    grep -qx "MimeType=$type;" "$desktop" || fail "desktop entry does not open $type"
+    grep -q '<glob pattern="\*.scn" case-sensitive="false"/>' "$source/org.motifs.Motifs.mime.xml" ||
+        fail "the MIME type is not known by *.scn in any letter case"
+    grep -qx 'StartupWMClass=motifs' "$desktop" || fail "desktop entry lacks StartupWMClass"
     # groff exits 0 on warnings; any output at all is a fault in the page.
-    local warnings
-    warnings=$(groff -man -ww -z "$man_page" 2>&1)
-    [[ -z $warnings ]] || fail "man page warnings: $warnings"
+    local man_page warnings
+    for man_page in "$@"; do
+        warnings=$(groff -man -ww -z "$man_page" 2>&1)
+        [[ -z $warnings ]] || fail "$man_page: warnings: $warnings"
+    done
 }
 
 check_install() {
@@ -94,7 +109,7 @@ check_deb() {
 }
 
 case ${1-} in
-metadata) check_metadata "$2" "$3" ;;
+metadata) check_metadata "${@:2}" ;;
 install) check_install "$2" ;;
 deb) check_deb "$2" "$3" ;;
 *) fail "unknown check '${1-}'" ;;

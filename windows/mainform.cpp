@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -19,6 +21,8 @@
 #include <QTimer>
 
 #include "files/object_file.h"
+#include "files/scene_file.h"
+#include "scene/dialog_names.h"
 #include "scene/paths.h"
 #include "windows/about.h"
 #include "windows/charger.h"
@@ -30,8 +34,10 @@
 #include "windows/grid_keys.h"
 #include "windows/message_box.h"
 #include "windows/path_label.h"
+#include "windows/path_text.h"
 #include "windows/program_title.h"
 #include "windows/sauver.h"
+#include "windows/scene_drop.h"
 
 namespace motifs {
 
@@ -110,6 +116,9 @@ Mainform::Mainform(Scene& scene, std::function<void()> end_process, QWidget* par
     m_editor.set_decimal_point(QLocale().decimalPoint().toStdString());
     m_editor.start_up();
     set_path_label(QString::fromStdString(scene_path(m_scene)));
+
+    // A scene file dragged from a file manager opens as from the command line.
+    new SceneDrop(this, [this](const QString& path) { open_scene_file(path); });
 }
 
 void Mainform::create_grid(QWidget* central) {
@@ -147,6 +156,8 @@ void Mainform::create_scene_frame(QWidget* central) {
     // A screen reader names the field by its caption.
     caption->setBuddy(m_image_field);
     m_image_field->setAccessibleName(caption->text());
+    // A file dropped on the field is a scene for the window to open, not text to type in.
+    m_image_field->setAcceptDrops(false);
     // Painting its own background keeps a change of its text from repainting the frame below.
     m_image_field->setAutoFillBackground(true);
     // Every change of the text runs the rule, keystroke by keystroke; the editor's own
@@ -341,6 +352,25 @@ void Mainform::show_about() {
         m_about->setAttribute(Qt::WA_DeleteOnClose);
     }
     present(m_about);
+}
+
+void Mainform::open_scene_file(const QString& path) {
+    const QFileInfo file(path);
+    QString name = file.fileName();
+    if (name.endsWith(QLatin1StringView(Scene_Extension), Qt::CaseInsensitive)) {
+        name.chop(static_cast<qsizetype>(std::strlen(Scene_Extension)));
+    }
+    const std::string chemin = m_scene.Chemin;
+    const std::string nom_scene = m_scene.Nom_Scene;
+    load_name_changed(m_scene, to_scene_path(file.absolutePath()), name.toStdString());
+    if (const FileResult result = Charger_Scene(m_scene); !result.ok()) {
+        // Nothing of the scene changed; where its files go stays as it was too.
+        load_name_changed(m_scene, chemin, nom_scene);
+        show_message(this, QString::fromStdString(result.message()));
+        return;
+    }
+    set_path_label(QString::fromStdString(scene_file_path(m_scene)));
+    set_count_label(m_scene.Nombre_Images);
 }
 
 void Mainform::closeEvent(QCloseEvent* event) {

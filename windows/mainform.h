@@ -63,6 +63,12 @@ public:
     /// Shows the About window without blocking, creating it when it is not there.
     void show_about();
 
+    /// Loads the scene file at `path` as the Load dialog's "Load" does: Chemin and Nom_Scene
+    /// from the path (the name without its ".scn"), the file read, the labels updated. A file
+    /// that cannot be read says why in a message and leaves the scene, Chemin and Nom_Scene
+    /// as they were.
+    void open_scene_file(const QString& path);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,0 +1,74 @@
+#include "windows/program_options.h"
+
+#include <QObject>
+#include <QTest>
+
+#include "test_main.h"
+
+namespace motifs {
+
+using namespace Qt::Literals::StringLiterals;
+
+class ProgramOptionsTests final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reads_the_command_line_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("scene_file");
+        QTest::addColumn<QString>("error");
+        const int run = int(ProgramOptions::Action::Run);
+        const int help = int(ProgramOptions::Action::Help);
+        const int version = int(ProgramOptions::Action::Version);
+        const int wrong = int(ProgramOptions::Action::Usage_Error);
+        QTest::newRow("nothing") << QStringList{} << run << QString() << QString();
+        QTest::newRow("a scene") << QStringList{u"vague.scn"_s} << run << u"vague.scn"_s
+                                 << QString();
+        QTest::newRow("--help") << QStringList{u"--help"_s} << help << QString() << QString();
+        QTest::newRow("-h after a scene")
+            << QStringList{u"vague.scn"_s, u"-h"_s} << help << QString() << QString();
+        QTest::newRow("--version")
+            << QStringList{u"--version"_s} << version << QString() << QString();
+        QTest::newRow("-v") << QStringList{u"-v"_s} << version << QString() << QString();
+        // Qt's options not yet taken out: help still answers, and -reverse is no -v.
+        QTest::newRow("help among Qt's options")
+            << QStringList{u"-reverse"_s, u"-style"_s, u"fusion"_s, u"--help"_s} << help
+            << QString() << QString();
+        QTest::newRow("-reverse alone is unknown here")
+            << QStringList{u"-reverse"_s} << wrong << QString() << u"unknown option '-reverse'"_s;
+        QTest::newRow("unknown option") << QStringList{u"--bogus"_s, u"vague.scn"_s} << wrong
+                                        << QString() << u"unknown option '--bogus'"_s;
+        QTest::newRow("two scenes") << QStringList{u"a.scn"_s, u"b.scn"_s} << wrong << QString()
+                                    << u"one scene file at most, not 2"_s;
+        QTest::newRow("-- ends the options")
+            << QStringList{u"--"_s, u"--help"_s} << run << u"--help"_s << QString();
+        QTest::newRow("a lone dash is a name") << QStringList{u"-"_s} << run << u"-"_s << QString();
+    }
+
+    void reads_the_command_line() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, scene_file);
+        QFETCH(QString, error);
+        const ProgramOptions options = parse_program_options(arguments);
+        QCOMPARE(int(options.action), action);
+        QCOMPARE(options.scene_file, scene_file);
+        QCOMPARE(options.error, error);
+    }
+
+    void help_names_the_options_and_version_the_program() {
+        const QString help = program_help_text();
+        QVERIFY(help.startsWith(u"Usage: motifs [OPTION]... [SCENE]\n"_s));
+        QVERIFY(help.contains(u"--help"_s));
+        QVERIFY(help.contains(u"--version"_s));
+        QVERIFY(program_version_text().startsWith(u"motifs "_s));
+        QVERIFY(program_version_text().endsWith(u'\n'));
+    }
+};
+
+} // namespace motifs
+
+MOTIFS_WINDOW_TEST_MAIN(motifs::ProgramOptionsTests)
+
+#include "program_options_tests.moc"
