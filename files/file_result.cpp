@@ -142,7 +142,16 @@ std::string file_name_for_message(std::string_view name) {
 
 std::string quoted_file_name(std::string_view name) {
     // A quoted name carries its own quotes.
-    return needs_quoting(name) ? file_name_for_message(name) : "\"" + std::string(name) + "\"";
+    if (needs_quoting(name)) {
+        return file_name_for_message(name);
+    }
+    // Appended piece by piece: "\"" + std::string trips a false -Wrestrict in g++ 12 at -O3.
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += '"';
+    quoted += name;
+    quoted += '"';
+    return quoted;
 }
 
 std::string FileResult::message() const {
