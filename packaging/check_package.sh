@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Checks of what the install and the .deb ship. Usage:
-#   check_package.sh metadata SOURCE_DIR MAN_PAGE...  the desktop entry, AppStream data, MIME
+#   check_package.sh metadata SOURCE_DIR METAINFO METAINFO_WITH_HOMEPAGE MAN_PAGE...
+#                                                   the desktop entry, AppStream data, MIME
 #                                                   type and manual pages
 #   check_package.sh install BUILD_DIR              installs into a temporary prefix and runs
 #                                                   the installed motifs-export there
-#   check_package.sh deb CPACK_CONFIG VERSION       builds the .deb and checks its fields
+#   check_package.sh deb CPACK_CONFIG VERSION       builds the .deb, checks its fields and
+#                                                   lintian's verdict
+#   check_package.sh needs-maintainer CPACK_CONFIG MAINTAINER
+#                                                   cpack refuses a .deb without a maintainer
 set -euo pipefail
 
 scratch=$(mktemp -d)
@@ -19,30 +23,44 @@ fail() {
 installed_files=(
     bin/motifs
     bin/motifs-export
-    share/applications/org.motifs.Motifs.desktop
-    share/icons/hicolor/scalable/apps/org.motifs.Motifs.svg
-    share/metainfo/org.motifs.Motifs.metainfo.xml
-    share/mime/packages/org.motifs.Motifs.xml
+    share/applications/org.motifs.motifs.desktop
+    share/icons/hicolor/scalable/apps/org.motifs.motifs.svg
+    share/metainfo/org.motifs.motifs.metainfo.xml
+    share/doc/motifs/copyright
+    share/mime/packages/org.motifs.motifs.xml
     share/man/man1/motifs.1.gz
     share/man/man1/motifs-export.1.gz
 )
 
 check_metadata() {
-    local source=$1
-    shift
-    local desktop=$source/org.motifs.Motifs.desktop
+    local source=$1 metainfo=$2 metainfo_with_homepage=$3
+    shift 3
+    local desktop=$source/org.motifs.motifs.desktop
     desktop-file-validate "$desktop" || fail "desktop entry rejected"
-    appstreamcli validate --no-net "$source/org.motifs.Motifs.metainfo.xml" ||
-        fail "AppStream metadata rejected"
+    # Pedantic: even the hints that software centres only mention must be answered.
+    local file report
+    for file in "$metainfo" "$metainfo_with_homepage"; do
+        report=$(appstreamcli validate --pedantic --no-net "$file" 2>&1) ||
+            fail "AppStream metadata rejected: $report"
+        [[ $report != *[EWIP]:\ * ]] || fail "AppStream has something to say: $report"
+    done
+    local tag
+    for tag in '<project_license>MIT</project_license>' '<developer_name>' '<release version=' \
+        '<url type="homepage">' '<image>https://motifs.invalid/docs/mainform.png</image>'; do
+        grep -qF "$tag" "$metainfo_with_homepage" || fail "AppStream data lacks $tag"
+    done
+    # The licence the metadata names is the one the project carries.
+    grep -qx 'MIT License' "$source/../LICENSE" || fail "LICENSE is not the MIT licence"
+    grep -qx 'License: Expat' "$source/copyright" || fail "the Debian copyright names another"
     # The desktop entry's Icon must name the icon we install, or desktops show none.
-    grep -qx 'Icon=org.motifs.Motifs' "$desktop" || fail "desktop entry names another icon"
+    grep -qx 'Icon=org.motifs.motifs' "$desktop" || fail "desktop entry names another icon"
     # A file manager hands the scene to the program, which opens the type the MIME file defines.
     grep -qx 'Exec=motifs %f' "$desktop" || fail "desktop entry takes no file"
     local type
-    type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$source/org.motifs.Motifs.mime.xml")
+    type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$source/org.motifs.motifs.mime.xml")
     [[ -n $type ]] || fail "the MIME file defines no type"
     grep -qx "MimeType=$type;" "$desktop" || fail "desktop entry does not open $type"
-    grep -q '<glob pattern="\*.scn" case-sensitive="false"/>' "$source/org.motifs.Motifs.mime.xml" ||
+    grep -q '<glob pattern="\*.scn" case-sensitive="false"/>' "$source/org.motifs.motifs.mime.xml" ||
         fail "the MIME type is not known by *.scn in any letter case"
     grep -qx 'StartupWMClass=motifs' "$desktop" || fail "desktop entry lacks StartupWMClass"
     # groff exits 0 on warnings; any output at all is a fault in the page.
@@ -103,14 +121,37 @@ check_deb() {
 
     local contents
     contents=$(dpkg-deb -c "$deb")
-    for file in "${installed_files[@]}"; do
+    for file in "${installed_files[@]}" share/doc/motifs/changelog.gz; do
         grep -q " \./usr/$file\$" <<<"$contents" || fail "the .deb lacks /usr/$file"
     done
+    [[ $(dpkg-deb -f "$deb" Maintainer) == "$MOTIFS_PACKAGE_MAINTAINER" ]] ||
+        fail "Maintainer is not the one given"
+
+    # Debian's own checks, errors and warnings alike.
+    local verdict
+    verdict=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian: $verdict"
+    [[ $verdict != *[EW]:\ * ]] || fail "lintian: $verdict"
+}
+
+check_needs_maintainer() {
+    local config=$1 configured=$2
+    if [[ -n $configured ]]; then
+        echo "The build has a maintainer: nothing to refuse."
+        exit 77
+    fi
+    local status=0
+    env -u MOTIFS_PACKAGE_MAINTAINER cpack --config "$config" -B "$scratch" \
+        >"$scratch/cpack.log" 2>&1 || status=$?
+    ((status != 0)) || fail "cpack made a .deb without a maintainer"
+    grep -q 'The .deb needs a maintainer with an address' "$scratch/cpack.log" ||
+        fail "cpack did not say why: $(cat "$scratch/cpack.log")"
+    ! compgen -G "$scratch/*.deb" >/dev/null || fail "a .deb was left behind"
 }
 
 case ${1-} in
 metadata) check_metadata "${@:2}" ;;
 install) check_install "$2" ;;
 deb) check_deb "$2" "$3" ;;
+needs-maintainer) check_needs_maintainer "$2" "$3" ;;
 *) fail "unknown check '${1-}'" ;;
 esac

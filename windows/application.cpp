@@ -10,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 void configure_application() {
     QApplication::setApplicationName(u"motifs"_s);
     QApplication::setApplicationVersion(QStringLiteral(MOTIFS_VERSION));
-    QGuiApplication::setDesktopFileName(u"org.motifs.Motifs"_s);
+    QGuiApplication::setDesktopFileName(u"org.motifs.motifs"_s);
     QApplication::setWindowIcon(program_icon());
     // The windows are laid out by fixed places, with "->" stepping forward: mirrored, they
     // would read backwards.
@@ -18,7 +18,7 @@ void configure_application() {
 }
 
 QIcon program_icon() {
-    return QIcon(u":/icons/org.motifs.Motifs.svg"_s);
+    return QIcon(u":/icons/org.motifs.motifs.svg"_s);
 }
 
 } // namespace motifs

@@ -51,7 +51,7 @@ private slots:
 
     void names_and_icon_for_the_desktop() {
         QCOMPARE(QApplication::applicationName(), u"motifs"_s);
-        QCOMPARE(QGuiApplication::desktopFileName(), u"org.motifs.Motifs"_s);
+        QCOMPARE(QGuiApplication::desktopFileName(), u"org.motifs.motifs"_s);
         QVERIFY(!QApplication::applicationVersion().isEmpty());
 
         Scene scene;
