@@ -93,8 +93,7 @@ Opened open_for_reading(const std::string& path) {
         ::close(fd);
         return opened;
     }
-    // Reads block as usual from here on; a regular file never makes them wait anyway.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK may stay: it changes nothing for the reads of a regular file.
     opened.fd = fd;
     return opened;
 }
@@ -259,7 +258,7 @@ FileResult read_scene_descriptor(int fd, const std::string& name, Scene& scene,
     }
     FileResult result = conclude(parser, scene, name);
     if (result.ok() && lines != nullptr) {
-        *lines = parser.lines();
+        *lines = parser.take_lines();
     }
     return result;
 }

@@ -276,6 +276,9 @@ void SceneFileParser::take_value(std::int16_t value) {
         // A count below 0 stands alone; 0 still carries slot 0.
         m_cells_needed = value < 0 ? 0 : static_cast<std::size_t>((value + 1) * Cells_Per_Slot);
         m_cells.reserve(m_cells_needed);
+        if (m_keeps_lines) {
+            m_lines.lines.reserve(1 + m_cells_needed);
+        }
     } else {
         m_cells.push_back(value);
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scene/scene.h"
@@ -62,6 +63,8 @@ public:
 
     /// The line of every value read so far; empty unless the parser keeps lines.
     const SceneFileLines& lines() const { return m_lines; }
+    /// The lines, handed over; the parser keeps none after.
+    SceneFileLines take_lines() { return std::move(m_lines); }
 
 private:
     enum class State { Reading, Complete, Failed };
