@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #endif
 
+#include "scene/paths.h"
+
 namespace motifs {
 
 namespace {
@@ -65,7 +67,8 @@ QStringList sort_ignoring_case(std::vector<SortedName>& names) {
 
 // The pattern "*.SCN" in any letter case, on the name's bytes: the extension is plain ASCII.
 bool is_scene_file_name(const QByteArray& name) {
-    return name.size() >= 4 && name.right(4).toLower() == ".scn";
+    constexpr qsizetype Length = sizeof(Scene_Extension) - 1;
+    return name.size() >= Length && name.right(Length).toLower() == Scene_Extension;
 }
 
 // One read on a pool thread; the promise tells the watcher on the reader's thread.

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "scene/paths.h"
+
 namespace motifs {
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,7 +30,8 @@ QString SceneDrop::scene_file_of(const QMimeData* data) {
         return {};
     }
     const QString path = urls.first().toLocalFile();
-    return path.endsWith(u".scn"_s, Qt::CaseInsensitive) ? path : QString();
+    return path.endsWith(QLatin1StringView(Scene_Extension), Qt::CaseInsensitive) ? path
+                                                                                  : QString();
 }
 
 bool SceneDrop::eventFilter(QObject* /*watched*/, QEvent* event) {
