@@ -8,7 +8,8 @@
 
 namespace motifs {
 
-SceneEditor::SceneEditor(Scene& scene, SceneView& view) : m_scene(scene), m_view(view) {}
+SceneEditor::SceneEditor(Scene& scene, SceneView& view)
+    : m_scene(scene), m_view(view), m_history(scene) {}
 
 void SceneEditor::start_up() {
     m_scene.Image_Courante = 1;
@@ -16,12 +17,15 @@ void SceneEditor::start_up() {
     m_scene.Image_Auto = 1;
     m_scene.Chemin = start_directory();
     m_scene.Nom_Scene = Start_Nom_Scene;
+    m_history.forget(m_scene);
 }
 
 void SceneEditor::toggle_cell(int row, int column) {
+    const std::int16_t image = m_scene.Image_Courante;
     const bool lit = !m_view.cell_shown_lit(row, column);
     m_view.show_cell(row, column, lit);
     m_scene.cell(row, column, m_scene.Image_Courante) = lit ? 1 : 0;
+    end_step(image);
 }
 
 void SceneEditor::image_field_changed(const std::string& text) {
@@ -40,6 +44,7 @@ void SceneEditor::set_image_field(std::int16_t image) {
 }
 
 void SceneEditor::avancer() {
+    const std::int16_t image = m_scene.Image_Courante;
     m_scene.Image_Courante =
         static_cast<std::int16_t>(std::min(m_scene.Image_Courante + 1, int{Image_Max}));
     set_image_field(m_scene.Image_Courante);
@@ -47,6 +52,7 @@ void SceneEditor::avancer() {
         m_scene.Nombre_Images = m_scene.Image_Courante;
         m_view.set_count_label(m_scene.Image_Courante);
     }
+    end_step(image);
 }
 
 void SceneEditor::reculer() {
@@ -55,6 +61,7 @@ void SceneEditor::reculer() {
 }
 
 void SceneEditor::effacer() {
+    const std::int16_t image = m_scene.Image_Courante;
     for (int row = 0; row <= Last_Grid_Row; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
             m_scene.cell(row, column, m_scene.Image_Courante) = 0;
@@ -69,6 +76,7 @@ void SceneEditor::effacer() {
         m_scene.Image_Courante = m_scene.Nombre_Images;
         m_view.set_count_label(m_scene.Image_Courante);
     }
+    end_step(image);
 }
 
 void SceneEditor::playback_step() {
@@ -98,6 +106,152 @@ void SceneEditor::set_speed(std::int16_t milliseconds) {
 
 void SceneEditor::halt_playback() {
     m_view.set_playback_timer(false);
+}
+
+void SceneEditor::end_step(std::int16_t image_before) {
+    if (!m_drag) {
+        m_history.commit(m_scene, image_before, m_scene.Image_Courante);
+    }
+}
+
+void SceneEditor::show_history_image(std::optional<std::int16_t> image) {
+    if (!image) {
+        return;
+    }
+    set_image_field(*image);
+    m_view.set_count_label(m_scene.Nombre_Images);
+}
+
+void SceneEditor::undo() {
+    if (m_drag) {
+        return;
+    }
+    // A change made outside any rule so far is a step of its own, the one to take back first.
+    end_step(m_scene.Image_Courante);
+    show_history_image(m_history.undo(m_scene));
+}
+
+void SceneEditor::redo() {
+    if (m_drag) {
+        return;
+    }
+    end_step(m_scene.Image_Courante);
+    show_history_image(m_history.redo(m_scene));
+}
+
+void SceneEditor::scene_loaded() {
+    end_step(m_scene.Image_Courante);
+}
+
+void SceneEditor::start_drag(int row, int column) {
+    m_drag = Drag{m_scene.Image_Courante, false};
+    toggle_cell(row, column);
+    m_drag->lit = m_view.cell_shown_lit(row, column);
+}
+
+void SceneEditor::drag_over(int row, int column) {
+    if (!m_drag) {
+        return;
+    }
+    m_view.show_cell(row, column, m_drag->lit);
+    m_scene.cell(row, column, m_scene.Image_Courante) = m_drag->lit ? 1 : 0;
+}
+
+void SceneEditor::end_drag() {
+    if (!m_drag) {
+        return;
+    }
+    const std::int16_t image = m_drag->image_before;
+    m_drag.reset();
+    end_step(image);
+}
+
+ImageCells SceneEditor::copy_image() const {
+    ImageCells cells{};
+    for (int row = 0; row < Rows; ++row) {
+        for (int column = 0; column < Columns; ++column) {
+            cells[static_cast<std::size_t>(row * Columns + column)] =
+                m_scene.cell(row, column, m_scene.Image_Courante);
+        }
+    }
+    return cells;
+}
+
+void SceneEditor::paste_image(const ImageCells& cells) {
+    const std::int16_t image = m_scene.Image_Courante;
+    for (int row = 0; row < Rows; ++row) {
+        for (int column = 0; column < Columns; ++column) {
+            m_scene.cell(row, column, image) =
+                cells[static_cast<std::size_t>(row * Columns + column)];
+        }
+    }
+    m_view.show_image(image);
+    end_step(image);
+}
+
+void SceneEditor::copy_slot(int from, int to) {
+    for (auto& row : m_scene.Motifs) {
+        for (auto& column : row) {
+            column[static_cast<std::size_t>(to)] = column[static_cast<std::size_t>(from)];
+        }
+    }
+}
+
+void SceneEditor::clear_slot(int image) {
+    for (auto& row : m_scene.Motifs) {
+        for (auto& column : row) {
+            column[static_cast<std::size_t>(image)] = 0;
+        }
+    }
+}
+
+bool SceneEditor::current_in_scene() const {
+    return m_scene.Image_Courante >= 1 && m_scene.Image_Courante <= m_scene.Nombre_Images;
+}
+
+void SceneEditor::duplicate_image() {
+    const std::int16_t image = m_scene.Image_Courante;
+    if (!current_in_scene() || m_scene.Nombre_Images >= Image_Max) {
+        return;
+    }
+    for (int slot = m_scene.Nombre_Images; slot >= image; --slot) {
+        copy_slot(slot, slot + 1);
+    }
+    m_scene.Nombre_Images = static_cast<std::int16_t>(m_scene.Nombre_Images + 1);
+    set_image_field(static_cast<std::int16_t>(image + 1));
+    m_view.set_count_label(m_scene.Nombre_Images);
+    end_step(image);
+}
+
+void SceneEditor::insert_image() {
+    const std::int16_t image = m_scene.Image_Courante;
+    if (!current_in_scene() || m_scene.Nombre_Images >= Image_Max) {
+        return;
+    }
+    for (int slot = m_scene.Nombre_Images; slot >= image; --slot) {
+        copy_slot(slot, slot + 1);
+    }
+    clear_slot(image);
+    m_scene.Nombre_Images = static_cast<std::int16_t>(m_scene.Nombre_Images + 1);
+    set_image_field(image);
+    m_view.set_count_label(m_scene.Nombre_Images);
+    end_step(image);
+}
+
+void SceneEditor::delete_image() {
+    const std::int16_t image = m_scene.Image_Courante;
+    if (!current_in_scene() || m_scene.Nombre_Images <= 1) {
+        return;
+    }
+    for (int slot = image; slot < m_scene.Nombre_Images; ++slot) {
+        copy_slot(slot + 1, slot);
+    }
+    // Stepping past the new end shows an empty image, not a second copy of the old last one.
+    clear_slot(m_scene.Nombre_Images);
+    m_scene.Nombre_Images = static_cast<std::int16_t>(m_scene.Nombre_Images - 1);
+    set_image_field(std::min(image, m_scene.Nombre_Images));
+    m_view.set_count_label(m_scene.Nombre_Images);
+    end_step(image);
 }
 
 } // namespace motifs

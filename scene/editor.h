@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "scene/history.h"
 #include "scene/scene.h"
 #include "scene/scene_view.h"
 
@@ -59,12 +61,66 @@ public:
     /// Sets the field to n and runs its change rule; playback moves on through this too.
     void set_image_field(std::int16_t image);
 
+    // Every rule below, and every rule above that changes the store or the count, is one step
+    // of the history; navigation and playback are none.
+
+    /// Takes back the last step: its cells and the count as they were, then makes the image
+    /// that was current before it current again and shows it. Nothing when there is none.
+    void undo();
+
+    /// Makes the last step taken back again, and the image it left current.
+    void redo();
+
+    /// A scene file was read into the scene: the load becomes one step that undo takes back.
+    void scene_loaded();
+
+    /// The pointer, pressed on the cell, left it with the button held: the cell is toggled as
+    /// a click does, and every cell the drag enters afterwards takes the state it took. The
+    /// whole drag is one step, ended by end_drag.
+    void start_drag(int row, int column);
+    void drag_over(int row, int column);
+    void end_drag();
+
+    /// The cells of the current image, rows 0..7 and columns 0..7.
+    ImageCells copy_image() const;
+
+    /// Puts the cells into the current image, all 64 of them, and shows it.
+    void paste_image(const ImageCells& cells);
+
+    /// Inserts a copy of the current image right after it, shifting the later images up, and
+    /// shows the copy. Only for an image of the scene (1..Nombre_Images), never above 100.
+    void duplicate_image();
+
+    /// Inserts an empty image before the current one, shifting it and the later ones up, and
+    /// shows it. Only for an image of the scene, never above 100 images.
+    void insert_image();
+
+    /// Removes the current image, shifting the later ones down and emptying the slot freed at
+    /// the end; shows the image that takes its place (the new last one when it was the last).
+    /// Only for an image of the scene, never below one image.
+    void delete_image();
+
+    const History& history() const { return m_history; }
     Scene& scene() { return m_scene; }
 
 private:
+    struct Drag {
+        std::int16_t image_before;
+        bool lit;
+    };
+
+    /// Ends a user's step begun with `image_before` current, unless a drag holds it open.
+    void end_step(std::int16_t image_before);
+    void show_history_image(std::optional<std::int16_t> image);
+    void copy_slot(int from, int to);
+    void clear_slot(int image);
+    bool current_in_scene() const;
+
     Scene& m_scene;
     SceneView& m_view;
     std::string m_decimal_point = ".";
+    History m_history;
+    std::optional<Drag> m_drag;
 };
 
 } // namespace motifs

@@ -20,6 +20,10 @@ inline constexpr int Grid_Columns = 6;
 
 inline constexpr char Start_Nom_Scene[] = "Sans_Nom.SCN";
 
+/// Every cell of one image slot, row by row from row 0, within a row column by column: the
+/// order the scene file keeps them in.
+using ImageCells = std::array<std::int16_t, Rows * Columns>;
+
 /// The one scene a run edits: the pattern store and the values that say which image is
 /// current, how long the scene is, where playback stands and where the scene's files go.
 /// A cell holding 1 is a lit LED; any other value shows dark.

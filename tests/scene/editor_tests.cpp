@@ -8,92 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "fake_view.h"
 #include "scene/paths.h"
-#include "scene/scene_view.h"
 
 namespace motifs {
 namespace {
 
 using ::testing::ElementsAre;
-
-// A view that keeps a grid of its own and writes down every effect in order, like a window
-// would show them. Setting the field's text is written down apart from the change rule's
-// painting, so a test sees that the rule ran nested.
-class FakeView final : public SceneView {
-public:
-    explicit FakeView(const Scene& scene) : m_scene(scene) {}
-
-    void show_image(std::int16_t image) override {
-        effects.push_back("show " + std::to_string(image));
-        for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
-            for (int column = 0; column < Grid_Columns; ++column) {
-                grid[row][column] = m_scene.cell(row, column, image) == 1;
-            }
-        }
-    }
-    bool cell_shown_lit(int row, int column) const override { return grid[row][column]; }
-    void show_cell(int row, int column, bool lit) override { grid[row][column] = lit; }
-    void set_image_field_text(const std::string& text) override {
-        effects.push_back("field " + text);
-        field = text;
-    }
-    std::string image_field_text() const override { return field; }
-    void set_count_label(std::int16_t count) override {
-        effects.push_back("count " + std::to_string(count));
-        count_label = std::to_string(count);
-    }
-    bool playback_shown_running() const override { return running; }
-    void show_playback_running(bool now_running) override {
-        effects.push_back(now_running ? "green" : "red");
-        running = now_running;
-    }
-    void set_playback_timer(bool enabled) override {
-        effects.push_back(enabled ? "timer on" : "timer off");
-        timer = enabled;
-    }
-    void set_playback_interval(std::int16_t milliseconds) override {
-        effects.push_back("interval " + std::to_string(milliseconds));
-    }
-
-    std::vector<std::string> effects;
-    std::array<std::array<bool, Columns>, Rows> grid{};
-    std::string field = "1";
-    std::string count_label = "1";
-    bool running = false; // AUTOMATIC green
-    bool timer = false;
-
-private:
-    const Scene& m_scene;
-};
-
-class EditorTest : public ::testing::Test {
-protected:
-    EditorTest() { editor.start_up(); }
-
-    // Types text into the field as a user would: the field changes, then its rule runs.
-    void type(const std::string& text) {
-        view.field = text;
-        editor.image_field_changed(text);
-    }
-
-    // Moves to the image by typing its number and drops the effects so far.
-    void go_to(std::int16_t image) {
-        type(std::to_string(image));
-        view.effects.clear();
-    }
-
-    void fill_image(std::int16_t image, std::int16_t value) {
-        for (int row = 0; row < Rows; ++row) {
-            for (int column = 0; column < Columns; ++column) {
-                scene.cell(row, column, image) = value;
-            }
-        }
-    }
-
-    Scene scene;
-    FakeView view{scene};
-    SceneEditor editor{scene, view};
-};
 
 TEST_F(EditorTest, StartUpGivesAOneImageSceneAtHome) {
     Scene fresh;

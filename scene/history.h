@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "scene/scene.h"
+
+namespace motifs {
+
+/// The undo history of a scene's store and image count. It keeps the store and count as the
+/// last step left them; a step is whatever differs from that when the step ends, kept as the
+/// changed cells alone (their old and new values), never as a copy of the store. So any change
+/// ends up in a step, a load from a file included, and a step that changed nothing is none.
+class History final {
+public:
+    /// The most steps kept; the oldest go first.
+    static constexpr std::size_t Max_Steps = 1000;
+    /// The most changed cells kept over all steps (6 bytes each): a thousand loads of a full
+    /// scene would otherwise take some 40 MB. The newest step is always kept whole.
+    static constexpr std::size_t Max_Cells = std::size_t{1} << 20;
+
+    explicit History(const Scene& scene) { forget(scene); }
+
+    /// Takes the scene as it stands as the start, with no step to undo or redo.
+    void forget(const Scene& scene);
+
+    /// Ends a step: what changed since the last one becomes a step, made on `image_before`
+    /// and leaving `image_after` current. Returns false, adding nothing, when nothing changed.
+    /// A new step drops whatever could have been redone.
+    bool commit(const Scene& scene, std::int16_t image_before, std::int16_t image_after);
+
+    bool can_undo() const { return m_done > 0; }
+    bool can_redo() const { return m_done < m_steps.size(); }
+
+    /// Puts the cells and the count back as they were before the last step done; returns the
+    /// image that was current before it, or nothing when there is no step to undo.
+    std::optional<std::int16_t> undo(Scene& scene);
+
+    /// Makes the last step undone again; returns the image it left current.
+    std::optional<std::int16_t> redo(Scene& scene);
+
+    /// The steps kept, done and undone.
+    std::size_t steps() const { return m_steps.size(); }
+
+    /// The bytes the history holds, its start copy included, as allocated (capacities).
+    std::size_t memory_bytes() const;
+
+private:
+    struct CellChange {
+        std::uint16_t index; // (row * Columns + column) * Slots + image
+        std::int16_t before;
+        std::int16_t after;
+    };
+    struct Step {
+        std::vector<CellChange> cells;
+        std::int16_t count_before;
+        std::int16_t count_after;
+        std::int16_t image_before;
+        std::int16_t image_after;
+    };
+
+    void apply(const Step& step, bool forward, Scene& scene);
+    void trim();
+
+    Scene::Store m_store{}; // the store as the last step left it
+    std::int16_t m_count = 1;
+    std::deque<Step> m_steps;
+    std::size_t m_done = 0; // steps [0, m_done) are done, the rest undone
+    std::size_t m_cells = 0;
+};
+
+} // namespace motifs
