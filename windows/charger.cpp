@@ -140,6 +140,7 @@ void Charger::load() {
         show_message(this, QString::fromStdString(result.message()));
         return;
     }
+    emit loaded();
     m_labels.set_path_label(QString::fromStdString(scene_file_path(m_scene)));
     m_labels.set_count_label(m_scene.Nombre_Images);
     hide();

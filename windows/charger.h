@@ -25,6 +25,10 @@ public:
     /// field Nom_Scene, running its change handling.
     void handle_activation();
 
+signals:
+    /// A scene file was read into the scene.
+    void loaded();
+
 private:
     void create_controls();
     void handle_file_click(const QString& file_name);

@@ -1,25 +1,30 @@
 #include "windows/mainform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "files/image_text.h"
 #include "files/object_file.h"
 #include "files/scene_file.h"
 #include "scene/dialog_names.h"
@@ -104,6 +109,7 @@ Mainform::Mainform(Scene& scene, std::function<void()> end_process, QWidget* par
     create_speed_frame(central);
     create_buttons(central);
     create_menus();
+    create_shortcuts();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_playback_timer = new QTimer(this);
@@ -124,6 +130,7 @@ Mainform::Mainform(Scene& scene, std::function<void()> end_process, QWidget* par
 void Mainform::create_grid(QWidget* central) {
     QGroupBox* frame1 = create_frame(u"Frame1"_s, u"Image "_s, {16, 16, 225, 233}, central);
     std::vector<QAbstractButton*> cells;
+    m_grid_frame = frame1;
     for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
             auto* button = new ColourButton(White, frame1);
@@ -137,6 +144,7 @@ void Mainform::create_grid(QWidget* central) {
             connect(button, &QPushButton::clicked, this,
                     [this, row, column] { m_editor.toggle_cell(row, column); });
             m_leds[row - First_Grid_Row][column] = button;
+            button->installEventFilter(this);
         }
     }
     new GridKeys(std::move(cells), Grid_Columns, this);
@@ -160,6 +168,7 @@ void Mainform::create_scene_frame(QWidget* central) {
     m_image_field->setAcceptDrops(false);
     // Painting its own background keeps a change of its text from repainting the frame below.
     m_image_field->setAutoFillBackground(true);
+    m_image_field->installEventFilter(this);
     // Every change of the text runs the rule, keystroke by keystroke; the editor's own
     // settings come through set_image_field_text, which is silent since the editor runs it.
     connect(m_image_field, &QLineEdit::textChanged, this,
@@ -201,6 +210,8 @@ void Mainform::create_speed_frame(QWidget* central) {
     speed->setInvertedControls(false);
     speed->setAccessibleName(u"Speed"_s);
     speed->setAccessibleDescription(u"Time between two images of playback, in milliseconds"_s);
+    speed->installEventFilter(this);
+    m_speed = speed;
     connect(speed, &QScrollBar::valueChanged, this,
             [this](int value) { m_editor.set_speed(static_cast<std::int16_t>(value)); });
 
@@ -236,13 +247,15 @@ void Mainform::create_menus() {
         QString name;
         QString text;
         void (Mainform::*handler)();
-    } items[] = {{u"Load"_s, u"Open"_s, &Mainform::show_load_dialog},
-                 {u"Save"_s, u"Save"_s, &Mainform::show_save_dialog},
-                 {u"Rien"_s, QString(23, u'-'), nullptr},
-                 {u"Exit"_s, u"Exit"_s, &Mainform::Quitter}};
+        QKeySequence keys;
+    } items[] = {{u"Load"_s, u"Open"_s, &Mainform::show_load_dialog, QKeySequence::Open},
+                 {u"Save"_s, u"Save"_s, &Mainform::show_save_dialog, QKeySequence::Save},
+                 {u"Rien"_s, QString(23, u'-'), nullptr, {}},
+                 {u"Exit"_s, u"Exit"_s, &Mainform::Quitter, Qt::CTRL | Qt::Key_Q}};
     for (const auto& item : items) {
         QAction* action = files->addAction(item.text);
         action->setObjectName(item.name);
+        action->setShortcut(item.keys);
         if (item.handler != nullptr) {
             connect(action, &QAction::triggered, this, item.handler);
         }
@@ -250,7 +263,76 @@ void Mainform::create_menus() {
 
     QAction* help = menuBar()->addAction(u"Help"_s);
     help->setObjectName(u"Help"_s);
+    help->setShortcut(Qt::Key_F1);
     connect(help, &QAction::triggered, this, &Mainform::show_about);
+}
+
+void Mainform::create_shortcuts() {
+    // Keys of the window, whichever control has the focus; the field and the Speed bar keep
+    // the keys they have a meaning for themselves (Qt asks them first).
+    const struct {
+        QString name;
+        QList<QKeySequence> keys;
+        std::function<void()> step;
+    } steps[] = {
+        {u"undo"_s,
+         {Qt::CTRL | Qt::Key_Z},
+         [this] {
+             m_editor.undo();
+         }},
+        {u"redo"_s,
+         {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y},
+         [this] {
+             m_editor.redo();
+         }},
+        {u"copy"_s,
+         {Qt::CTRL | Qt::Key_C},
+         [this] {
+             copy_image();
+         }},
+        {u"paste"_s,
+         {Qt::CTRL | Qt::Key_V},
+         [this] {
+             paste_image();
+         }},
+        {u"duplicate"_s,
+         {Qt::CTRL | Qt::Key_D},
+         [this] {
+             m_editor.duplicate_image();
+         }},
+        {u"insert"_s,
+         {Qt::CTRL | Qt::Key_Insert},
+         [this] {
+             m_editor.insert_image();
+         }},
+        {u"delete"_s,
+         {Qt::CTRL | Qt::Key_Delete},
+         [this] {
+             m_editor.delete_image();
+         }},
+        {u"next"_s,
+         {Qt::CTRL | Qt::Key_PageDown},
+         [this] {
+             m_editor.avancer();
+         }},
+        {u"previous"_s,
+         {Qt::CTRL | Qt::Key_PageUp},
+         [this] {
+             m_editor.reculer();
+         }},
+        {u"generate"_s,
+         {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter},
+         [this] {
+             fichier_objet_clicked();
+         }},
+    };
+    for (const auto& step : steps) {
+        auto* action = new QAction(this);
+        action->setObjectName(u"key_"_s + step.name);
+        action->setShortcuts(step.keys);
+        connect(action, &QAction::triggered, this, step.step);
+        addAction(action);
+    }
 }
 
 void Mainform::show_image(std::int16_t image) {
@@ -334,6 +416,7 @@ void Mainform::show_load_dialog() {
     // Made on first use, so that nothing of it costs at start; its close box discards it.
     if (m_charger == nullptr) {
         m_charger = new Charger(m_scene, *this, Drives::of_this_system(), this);
+        connect(m_charger, &Charger::loaded, this, [this] { m_editor.scene_loaded(); });
     }
     present(m_charger);
 }
@@ -371,6 +454,136 @@ void Mainform::open_scene_file(const QString& path) {
     }
     set_path_label(QString::fromStdString(scene_file_path(m_scene)));
     set_count_label(m_scene.Nombre_Images);
+    // A file opened this way is a step that undo takes back, as a load from the dialog is.
+    m_editor.scene_loaded();
+}
+
+void Mainform::copy_image() {
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(format_image_text(m_editor.copy_image())));
+}
+
+void Mainform::paste_image() {
+    const ImageTextResult read =
+        parse_image_text(QGuiApplication::clipboard()->text().toStdString());
+    if (!read.ok()) {
+        show_message(this, QString::fromStdString(read.message()));
+        return;
+    }
+    m_editor.paste_image(*read.cells);
+}
+
+std::optional<Mainform::Cell> Mainform::cell_at(const QPoint& in_frame) const {
+    const QWidget* child = m_grid_frame->childAt(in_frame);
+    for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
+        for (int column = 0; column < Grid_Columns; ++column) {
+            if (led(row, column) == child) {
+                return Cell{row, column};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Every cell on the way counts, however far the pointer jumped between two moves.
+void Mainform::drag_along(const QPoint& from, const QPoint& to) {
+    constexpr int Step_Pixels = 4;
+    const QPoint way = to - from;
+    const int steps = std::max(1, way.manhattanLength() / Step_Pixels);
+    std::optional<Cell> last;
+    for (int step = 1; step <= steps; ++step) {
+        const std::optional<Cell> cell = cell_at(from + way * step / steps);
+        if (cell && cell != last) {
+            m_editor.drag_over(cell->row, cell->column);
+        }
+        last = cell;
+    }
+}
+
+bool Mainform::handle_led_mouse(ColourButton* led, const Cell& cell, QEvent* event) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint in_frame = led->mapTo(m_grid_frame, mouse->position().toPoint());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressed_cell = cell;
+            m_last_pointer = in_frame;
+            m_dragging = false;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (m_pressed_cell && (mouse->buttons() & Qt::LeftButton)) {
+            if (!m_dragging) {
+                if (cell_at(in_frame) == m_pressed_cell) {
+                    break;
+                }
+                // Leaving the first cell starts the drag: that cell takes its new state now.
+                m_dragging = true;
+                m_editor.start_drag(m_pressed_cell->row, m_pressed_cell->column);
+            }
+            drag_along(m_last_pointer, in_frame);
+            m_last_pointer = in_frame;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton && m_pressed_cell) {
+            if (m_dragging) {
+                // The first cell was toggled as the drag began; its release is no click.
+                led->setDown(false);
+                m_editor.end_drag();
+            }
+            m_pressed_cell.reset();
+            m_dragging = false;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool Mainform::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == m_speed && type == QEvent::ShortcutOverride) {
+        // The Speed bar's arrows and pages move it whatever the modifiers.
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            event->accept();
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (watched == m_image_field && type == QEvent::ShortcutOverride) {
+        // Word deletion is the field's too, although Qt leaves it to the window's keys.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::DeleteEndOfWord) ||
+            key->matches(QKeySequence::DeleteStartOfWord)) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+        type == QEvent::MouseButtonRelease) {
+        if (auto* button = qobject_cast<ColourButton*>(watched)) {
+            for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
+                for (int column = 0; column < Grid_Columns; ++column) {
+                    if (led(row, column) == button) {
+                        return handle_led_mouse(button, {row, column}, event);
+                    }
+                }
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Mainform::closeEvent(QCloseEvent* event) {

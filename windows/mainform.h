@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
@@ -69,8 +70,15 @@ public:
     /// as they were.
     void open_scene_file(const QString& path);
 
+    /// Ctrl+C and Ctrl+V: the current image through the system clipboard, as text in the
+    /// scene file's form. Text that is no image changes nothing and says why.
+    void copy_image();
+    void paste_image();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// Drag to paint on the LED buttons; the field and the Speed bar keeping their own keys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static constexpr int Grid_Rows = Last_Grid_Row - First_Grid_Row + 1;
@@ -80,6 +88,17 @@ private:
     void create_speed_frame(QWidget* central);
     void create_buttons(QWidget* central);
     void create_menus();
+    void create_shortcuts();
+
+    struct Cell {
+        int row;
+        int column;
+        bool operator==(const Cell&) const = default;
+    };
+    /// The LED button at a point of the grid's frame, if any.
+    std::optional<Cell> cell_at(const QPoint& in_frame) const;
+    bool handle_led_mouse(ColourButton* led, const Cell& cell, QEvent* event);
+    void drag_along(const QPoint& from, const QPoint& to);
 
     ColourButton* led(int row, int column) const { return m_leds[row - First_Grid_Row][column]; }
 
@@ -90,6 +109,13 @@ private:
     std::function<void()> m_end_process;
 
     std::array<std::array<ColourButton*, Grid_Columns>, Grid_Rows> m_leds{};
+    QWidget* m_grid_frame = nullptr;
+    QWidget* m_speed = nullptr;
+    // A press on a cell with the button still held, and where the pointer last was (in the
+    // grid's frame); a drag to paint is under way once it has left that cell.
+    std::optional<Cell> m_pressed_cell;
+    QPoint m_last_pointer;
+    bool m_dragging = false;
     QLineEdit* m_image_field = nullptr;
     QLabel* m_count_label = nullptr;
     PathLabel* m_path_label = nullptr;

@@ -4,6 +4,7 @@
 // named access to its controls, and the grid read back as text.
 
 #include <functional>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,7 +25,8 @@ namespace motifs::testing {
 using namespace Qt::Literals::StringLiterals;
 
 struct MainformFixture {
-    MainformFixture() {
+    /// The window on `start`, whose store it keeps (the start-up rule leaves the cells alone).
+    explicit MainformFixture(Scene start = {}) : scene(std::move(start)) {
         window.show();
         ready = QTest::qWaitForWindowExposed(&window);
     }
