@@ -1,6 +1,7 @@
 // The scene file and the object file of a full 100-image scene: loading, saving and generating,
-// each beside the limit of its work (parsing the same bytes with std::from_chars alone, writing
-// the same bytes with one write()).
+// each beside the limit of its work: parsing the same bytes with std::from_chars alone, and
+// for the writers the same promise kept by Qt, QSaveFile::commit() of the same bytes followed
+// by a flush of the directory, timed whole, flushes included.
 
 #include <array>
 #include <charconv>
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include <QSaveFile>
+#include <QString>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -175,51 +178,8 @@ void format_object(benchmark::State& state) {
 }
 BENCHMARK(format_object);
 
-// The write limit: the same bytes into an empty file with one write(), the file emptied
-// outside the timed part.
-void write_limit(benchmark::State& state, const std::string& bytes, const char* name) {
-    const std::string path = bench_directory + "/" + name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        state.SkipWithError("cannot create the write limit's file");
-        return;
-    }
-    for (auto _ : state) {
-        if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
-            state.SkipWithError("cannot empty the write limit's file");
-            break;
-        }
-        const Clock::time_point start = Clock::now();
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        state.SetIterationTime(seconds(Clock::now() - start));
-        if (written != static_cast<ssize_t>(bytes.size())) {
-            state.SkipWithError("the write limit's write fell short");
-            break;
-        }
-    }
-    ::close(fd);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-}
-
-void write_limit_scene(benchmark::State& state) {
-    write_limit(state, motifs::format_scene_file(full_scene()), "limit.scn");
-}
-BENCHMARK(write_limit_scene)->UseManualTime();
-
-void write_limit_object(benchmark::State& state) {
-    std::string bytes;
-    if (const motifs::FileResult result = motifs::format_object_file(full_scene(), bytes);
-        !result.ok()) {
-        fail(state, result);
-        return;
-    }
-    write_limit(state, bytes, "limit.txt");
-}
-BENCHMARK(write_limit_object)->UseManualTime();
-
-// A writer's whole path, real flushes included; the time reported is all of it but the time
-// spent inside fsync(), which is reported beside it as `flush`, with the rename's time as
-// `rename` (seconds per iteration).
+// A writer's whole path, real flushes included, timed whole; the time spent inside fsync() is
+// reported beside it as `flush`, with the rename's time as `rename` (seconds per iteration).
 template <typename Write> void write_path(benchmark::State& state, Write write) {
     const Scene scene = full_scene();
     Clock::duration flushed{};
@@ -234,7 +194,7 @@ template <typename Write> void write_path(benchmark::State& state, Write write) 
             fail(state, result);
             break;
         }
-        state.SetIterationTime(seconds(total - flushes.time));
+        state.SetIterationTime(seconds(total));
         flushed += flushes.time;
         renamed += renames.time;
     }
@@ -284,6 +244,47 @@ void replace_limit_object(benchmark::State& state) {
     write_path(state, [&](const Scene&) { return replace_alone(path, bytes); });
 }
 BENCHMARK(replace_limit_object)->UseManualTime();
+
+// The anchor of a save: the same bytes through QSaveFile, whose commit() flushes the file and
+// renames it over the old one, then the directory flushed, since the rename is not on the disk
+// before that. QSaveFile flushes with fdatasync(), which `flush` does not see.
+motifs::FileResult save_with_qt(const QString& path, const std::string& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
+        return motifs::FileResult::failure(motifs::FileAction::Write, path.toStdString(),
+                                           file.errorString().toStdString());
+    }
+    const int directory = ::open(bench_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = directory >= 0 && fsync(directory) == 0;
+    if (directory >= 0) {
+        ::close(directory);
+    }
+    return flushed ? motifs::FileResult::success()
+                   : motifs::FileResult::failure(motifs::FileAction::Write, bench_directory,
+                                                 "the directory flush failed");
+}
+
+void qsavefile_scene(benchmark::State& state) {
+    const std::string bytes = motifs::format_scene_file(full_scene());
+    const QString path = QString::fromStdString(bench_directory + "/qsavefile.scn");
+    write_path(state, [&](const Scene&) { return save_with_qt(path, bytes); });
+}
+BENCHMARK(qsavefile_scene)->UseManualTime();
+
+void qsavefile_object(benchmark::State& state) {
+    std::string bytes;
+    if (const motifs::FileResult result = motifs::format_object_file(full_scene(), bytes);
+        !result.ok()) {
+        fail(state, result);
+        return;
+    }
+    const QString path = QString::fromStdString(bench_directory + "/qsavefile.txt");
+    write_path(state, [&](const Scene&) { return save_with_qt(path, bytes); });
+}
+BENCHMARK(qsavefile_object)->UseManualTime();
 
 void save_scene(benchmark::State& state) {
     write_path(state, [](const Scene& scene) { return motifs::Sauver_Scene(scene); });

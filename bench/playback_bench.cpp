@@ -2,7 +2,10 @@
 // at 100 ms and AUTOMATIC clicked, over a 100-image scene whose every image differs, so every
 // tick repaints. Each tick is timestamped right after the window's own handler has run; from
 // those come each period's deviation from the interval and the drift at the end, and from
-// getrusage the processor time playback takes over its first seconds.
+// getrusage the processor time playback takes over its first seconds. Each painted frame is
+// timestamped too, once the paint pass that showed the tick's image has ended, and set against
+// an absolute schedule, the first frame + k × interval: its lateness, and the ticks of the
+// schedule that no frame showed. Run it on the platform to judge (xcb under an X server).
 //
 //   playback_bench [--ticks N] [--cpu-ticks M] [--interval MS]   (defaults 200, 100, 100)
 
@@ -17,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QScrollBar>
 #include <QTest>
@@ -70,6 +74,77 @@ double milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// Notes the end of each paint pass that paints `watched`, one cell that changes at every tick.
+class FramePainted final : public QObject {
+public:
+    explicit FramePainted(std::vector<Clock::time_point>& frames) : m_frames(frames) {}
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_pending) {
+            m_pending = true;
+            // After every widget of this pass has painted and the window has been flushed.
+            QTimer::singleShot(0, this, [this] {
+                m_frames.push_back(Clock::now());
+                m_pending = false;
+            });
+        }
+        return false;
+    }
+
+private:
+    std::vector<Clock::time_point>& m_frames;
+    bool m_pending = false;
+};
+
+struct Schedule {
+    double lateness_q1 = 0;
+    double median_lateness = 0;
+    double lateness_q3 = 0;
+    double worst_lateness = 0;
+    int missed = 0;
+};
+
+// The value a fraction `at` of the way through the sorted values, between neighbours.
+double quantile(const std::vector<double>& sorted, double at) {
+    if (sorted.empty()) {
+        return 0;
+    }
+    const double place = at * static_cast<double>(sorted.size() - 1);
+    const auto below = static_cast<std::size_t>(std::floor(place));
+    const std::size_t above = std::min(below + 1, sorted.size() - 1);
+    const double part = place - static_cast<double>(below);
+    return sorted[below] + part * (sorted[above] - sorted[below]);
+}
+
+// The schedule is the first tick's due time (the click + one interval) + k × interval. A frame
+// belongs to the tick of the schedule it comes nearest to; a tick that no frame belongs to was
+// missed.
+Schedule keep_schedule(const std::vector<Clock::time_point>& frames, Clock::time_point first_tick,
+                       double interval, std::size_t ticks) {
+    Schedule schedule;
+    if (frames.empty()) {
+        schedule.missed = static_cast<int>(ticks);
+        return schedule;
+    }
+    std::vector<double> lateness;
+    std::vector<bool> shown(ticks, false);
+    for (const Clock::time_point frame : frames) {
+        const double since = milliseconds(frame - first_tick);
+        const auto tick = static_cast<std::size_t>(std::floor(since / interval + 0.5));
+        if (tick < ticks) {
+            shown[tick] = true;
+        }
+        lateness.push_back(since - static_cast<double>(tick) * interval);
+    }
+    std::sort(lateness.begin(), lateness.end());
+    schedule.lateness_q1 = quantile(lateness, 0.25);
+    schedule.median_lateness = quantile(lateness, 0.5);
+    schedule.lateness_q3 = quantile(lateness, 0.75);
+    schedule.worst_lateness = lateness.back();
+    schedule.missed = static_cast<int>(std::count(shown.begin(), shown.end(), false));
+    return schedule;
+}
+
 int fail(const char* why) {
     std::fprintf(stderr, "playback_bench: %s\n", why);
     return 1;
@@ -107,6 +182,14 @@ int main(int argc, char** argv) {
 
     std::vector<Clock::time_point> ticks;
     ticks.reserve(static_cast<std::size_t>(options.ticks));
+    std::vector<Clock::time_point> frames;
+    frames.reserve(static_cast<std::size_t>(options.ticks) + 1);
+    // The first cell changes at every step of this scene: its image's bit 0 does.
+    auto* first_cell = window.findChild<QWidget*>(u"Led_1_0"_s);
+    if (first_cell == nullptr) {
+        return fail("the window has no cell Led_1_0");
+    }
+    FramePainted frame_watch(frames);
     Clock::time_point cpu_end;
     double cpu_at_end = 0;
     QEventLoop loop;
@@ -126,6 +209,9 @@ int main(int argc, char** argv) {
 
     QTest::mouseClick(automatic, Qt::LeftButton);
     const Clock::time_point start = Clock::now();
+    // The click's own repaint of the button is no frame of the playback.
+    QCoreApplication::processEvents();
+    first_cell->installEventFilter(&frame_watch);
     const double cpu_at_start = processor_seconds();
     loop.exec();
     if (ticks.size() != static_cast<std::size_t>(options.ticks)) {
@@ -150,11 +236,23 @@ int main(int argc, char** argv) {
     const double drift = milliseconds(ticks.back() - start) - interval * options.ticks;
     const double cpu_wall = milliseconds(cpu_end - start) / 1000;
     const double cpu = cpu_at_end - cpu_at_start;
+    // The last tick's frame comes after its tick; frames of later ticks count for none.
+    QTest::qWait(options.interval_ms / 4);
+    first_cell->removeEventFilter(&frame_watch);
+    const Schedule schedule = keep_schedule(
+        frames, start + std::chrono::milliseconds(options.interval_ms), interval, ticks.size());
+    const double whole_cpu = processor_seconds() - cpu_at_start;
+    const double whole_wall = milliseconds(ticks.back() - start) / 1000;
 
     std::printf("playback ticks=%d interval_ms=%d median_deviation_ms=%.3f "
                 "worst_deviation_ms=%.3f worst_tick=%zu drift_ms=%.3f cpu_seconds=%.4f "
-                "cpu_wall_seconds=%.3f cpu_percent=%.3f\n",
+                "cpu_wall_seconds=%.3f cpu_percent=%.3f frames=%zu lateness_q1_ms=%.3f "
+                "median_lateness_ms=%.3f "
+                "lateness_q3_ms=%.3f worst_lateness_ms=%.3f missed_ticks=%d run_cpu_seconds=%.4f "
+                "run_seconds=%.3f\n",
                 options.ticks, options.interval_ms, median, worst, worst_tick + 1, drift, cpu,
-                cpu_wall, 100 * cpu / cpu_wall);
+                cpu_wall, 100 * cpu / cpu_wall, frames.size(), schedule.lateness_q1,
+                schedule.median_lateness, schedule.lateness_q3, schedule.worst_lateness,
+                schedule.missed, whole_cpu, whole_wall);
     return 0;
 }

@@ -1,6 +1,8 @@
 // What a person waits for after a change: the real main window, shown on the offscreen
 // platform, from a change to the end of the repaint it causes. Afficher_Image turning all 36
-// cells over, and a click on one cell delivered as the window system delivers it.
+// cells over, and a click on one cell delivered as the window system delivers it; beside the
+// click, its anchor: the same click on a stock QPushButton of a cell's size that turns its own
+// colour over through its palette, in a window of its own.
 
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +10,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPalette>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 #include <benchmark/benchmark.h>
@@ -75,6 +79,32 @@ struct ShownWindow {
 
 ShownWindow* shown = nullptr;
 
+// The click anchor: a stock button, a cell's size, turning white and red by its palette.
+struct StockButton {
+    StockButton() {
+        window.setFixedSize(100, 100);
+        button.setGeometry(37, 37, 25, 25);
+        set_colour(Qt::white);
+        QObject::connect(&button, &QPushButton::clicked, &button, [this] {
+            set_colour(button.palette().color(QPalette::Button) == Qt::white ? Qt::red : Qt::white);
+        });
+        button.installEventFilter(&paints);
+        window.show();
+    }
+
+    void set_colour(const QColor& colour) {
+        QPalette palette = button.palette();
+        palette.setColor(QPalette::Button, colour);
+        button.setPalette(palette);
+    }
+
+    QWidget window;
+    QPushButton button{&window};
+    PaintCounter paints;
+};
+
+StockButton* stock = nullptr;
+
 void report_paints(benchmark::State& state, std::int64_t before) {
     state.counters["led_paints"] =
         benchmark::Counter(static_cast<double>(shown->led_paints.paints() - before),
@@ -125,6 +155,24 @@ void click_cell(benchmark::State& state) {
 }
 BENCHMARK(click_cell);
 
+// The same click on the stock button (expected: 3 paints per iteration, as for a cell).
+void click_stock_button(benchmark::State& state) {
+    QWindow* handle = stock->window.windowHandle();
+    if (handle == nullptr) {
+        state.SkipWithError("the stock button's window is not shown");
+        return;
+    }
+    const QPoint centre = stock->button.geometry().center();
+    QCoreApplication::processEvents();
+    const std::int64_t before = stock->paints.paints();
+    for (auto _ : state) {
+        QTest::mouseClick(handle, Qt::LeftButton, {}, centre);
+    }
+    state.counters["paints"] = benchmark::Counter(
+        static_cast<double>(stock->paints.paints() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(click_stock_button);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +190,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     shown = window.get();
+    const auto button = std::make_unique<StockButton>();
+    if (!QTest::qWaitForWindowExposed(&button->window)) {
+        std::fputs("repaint_bench: the stock button's window was never exposed\n", stderr);
+        return 1;
+    }
+    stock = button.get();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

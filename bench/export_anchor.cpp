@@ -1,0 +1,179 @@
+// The anchors of the export at scale: the least a converter does that reads scene files and
+// writes each one's object file beside it, replacing it whole or not at all after a crash, with
+// the same reader and formatter as motifs-export and nothing else around them.
+//
+//   export_anchor per-file FILE.scn...   each file replaced in turn: temporary file written and
+//                                        flushed, renamed over the old one, directory flushed
+//   export_anchor batched FILE.scn...    every temporary file written first, each flushed
+//                                        before any rename, then the renames, then one flush of
+//                                        each directory
+//
+//   export_anchor make DIR N             writes N scene files of 100 images into DIR, for the
+//                                        others to convert
+//
+// Object files go beside their scenes as FILE.txt. The exit status is 1 at the first failure.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/object_file.h"
+#include "files/scene_file.h"
+#include "full_scene.h"
+#include "scene/scene.h"
+
+namespace {
+
+bool fail(const std::string& what) {
+    std::fprintf(stderr, "export_anchor: %s: %s\n", what.c_str(), std::strerror(errno));
+    return false;
+}
+
+std::string object_path(const std::string& input) {
+    return std::filesystem::path(input).replace_extension(".txt").string();
+}
+
+std::string directory_of(const std::string& path) {
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    return parent.empty() ? "." : parent;
+}
+
+bool read_whole(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return fail(path);
+    }
+    bytes.clear();
+    char block[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, block, sizeof block)) > 0) {
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return got == 0 || fail(path);
+}
+
+// Reads and converts one scene, then writes its object file into a new temporary file beside
+// the target, left open for the caller to flush.
+int write_temporary(const std::string& input, std::string& temporary) {
+    std::string scene_bytes;
+    motifs::Scene scene;
+    std::string object;
+    if (!read_whole(input, scene_bytes) || !motifs::parse_scene_file(scene_bytes, scene).ok() ||
+        !motifs::format_object_file(scene, object).ok()) {
+        fail(input);
+        return -1;
+    }
+    temporary = object_path(input) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0 ||
+        ::write(fd, object.data(), object.size()) != static_cast<ssize_t>(object.size()) ||
+        ::fchmod(fd, 0644) != 0) {
+        fail(temporary);
+        return -1;
+    }
+    return fd;
+}
+
+bool flush_directory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return flushed || fail(directory);
+}
+
+bool per_file(const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs) {
+        std::string temporary;
+        const int fd = write_temporary(input, temporary);
+        if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0 ||
+            std::rename(temporary.c_str(), object_path(input).c_str()) != 0) {
+            return fail(input);
+        }
+        if (!flush_directory(directory_of(input))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool batched(const std::vector<std::string>& inputs) {
+    std::vector<std::string> temporaries;
+    temporaries.reserve(inputs.size());
+    for (const std::string& input : inputs) {
+        std::string temporary;
+        const int fd = write_temporary(input, temporary);
+        if (fd < 0 || ::close(fd) != 0) {
+            return fail(input);
+        }
+        temporaries.push_back(std::move(temporary));
+    }
+    // Each file flushed before any rename: after a crash every target is old or whole.
+    for (const std::string& temporary : temporaries) {
+        const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
+            return fail(temporary);
+        }
+    }
+    std::set<std::string> directories;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (std::rename(temporaries[i].c_str(), object_path(inputs[i]).c_str()) != 0) {
+            return fail(temporaries[i]);
+        }
+        directories.insert(directory_of(inputs[i]));
+    }
+    for (const std::string& directory : directories) {
+        if (!flush_directory(directory)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool make_scenes(const std::string& directory, int count) {
+    motifs::Scene scene;
+    motifs::bench::fill_every_image(scene);
+    const std::string bytes = motifs::format_scene_file(scene);
+    for (int file = 0; file < count; ++file) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/scene_%05d.scn", file);
+        const std::string path = directory + name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) ==
+                                            static_cast<ssize_t>(bytes.size());
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (!written) {
+            return fail(path);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "make") == 0) {
+        return make_scenes(argv[2], std::atoi(argv[3])) ? 0 : 1;
+    }
+    if (argc < 3 ||
+        (std::strcmp(argv[1], "per-file") != 0 && std::strcmp(argv[1], "batched") != 0)) {
+        std::fputs("usage: export_anchor per-file|batched FILE.scn... | make DIR N\n", stderr);
+        return 2;
+    }
+    const std::vector<std::string> inputs(argv + 2, argv + argc);
+    const bool done = std::strcmp(argv[1], "batched") == 0 ? batched(inputs) : per_file(inputs);
+    return done ? 0 : 1;
+}
