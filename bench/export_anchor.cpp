@@ -10,9 +10,14 @@
 //
 //   export_anchor make DIR N             writes N scene files of 100 images into DIR, for the
 //                                        others to convert
+//   export_anchor measure PROGRAM ARG... runs the program and prints its wall time and peak
+//                                        resident memory: a small process forks it, so that
+//                                        the peak is the program's, not a large parent's
+//                                        copied by the fork
 //
 // Object files go beside their scenes as FILE.txt. The exit status is 1 at the first failure.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +28,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "files/object_file.h"
@@ -162,9 +169,32 @@ bool make_scenes(const std::string& directory, int count) {
     return true;
 }
 
+int measure(char** command) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execvp(command[0], command);
+        std::perror(command[0]);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child) {
+        return fail("fork") ? 0 : 1;
+    }
+    const double elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("measured ms=%.3f peak_kb=%ld status=%d\n", elapsed, usage.ru_maxrss,
+                WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "measure") == 0) {
+        return measure(argv + 2);
+    }
     if (argc == 4 && std::strcmp(argv[1], "make") == 0) {
         return make_scenes(argv[2], std::atoi(argv[3])) ? 0 : 1;
     }
