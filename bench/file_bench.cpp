@@ -296,6 +296,57 @@ void generate_object(benchmark::State& state) {
 }
 BENCHMARK(generate_object)->UseManualTime();
 
+// A writer and its QSaveFile anchor in turns within one loop, their order swapped at every
+// iteration, so that both see the disk's same moments: the flushes of a shared disk vary far
+// more from one second to the next than the two differ. Reported as `motifs` and `anchor`,
+// the mean seconds of each per call, whole calls.
+template <typename Write>
+void paired(benchmark::State& state, Write write, const QString& anchor_path,
+            const std::string& anchor_bytes) {
+    const Scene scene = full_scene();
+    Clock::duration own{};
+    Clock::duration anchor{};
+    bool own_first = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool own_turn = (turn == 0) == own_first;
+            const Clock::time_point start = Clock::now();
+            const motifs::FileResult result =
+                own_turn ? write(scene) : save_with_qt(anchor_path, anchor_bytes);
+            (own_turn ? own : anchor) += Clock::now() - start;
+            if (!result.ok()) {
+                fail(state, result);
+                return;
+            }
+        }
+        own_first = !own_first;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["motifs"] = iterations == 0 ? 0 : seconds(own) / iterations;
+    state.counters["anchor"] = iterations == 0 ? 0 : seconds(anchor) / iterations;
+}
+
+void paired_save_scene(benchmark::State& state) {
+    paired(
+        state, [](const Scene& scene) { return motifs::Sauver_Scene(scene); },
+        QString::fromStdString(bench_directory + "/paired.scn"),
+        motifs::format_scene_file(full_scene()));
+}
+BENCHMARK(paired_save_scene);
+
+void paired_generate_object(benchmark::State& state) {
+    std::string bytes;
+    if (const motifs::FileResult result = motifs::format_object_file(full_scene(), bytes);
+        !result.ok()) {
+        fail(state, result);
+        return;
+    }
+    paired(
+        state, [](const Scene& scene) { return motifs::Generer_Fichier_Objet(scene); },
+        QString::fromStdString(bench_directory + "/paired.txt"), bytes);
+}
+BENCHMARK(paired_generate_object);
+
 } // namespace
 
 int main(int argc, char** argv) {
