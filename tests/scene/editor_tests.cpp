@@ -125,39 +125,34 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"1e2", ".", -1}, FieldCase{"99999999999999999999", ".", -1},
                       FieldCase{".", ".", -1}, FieldCase{"-", ".", -1}));
 
-TEST_F(EditorTest, AvancerLengthensTheSceneAtItsEnd) {
-    editor.avancer();
-    EXPECT_EQ(scene.Image_Courante, 2);
-    EXPECT_EQ(scene.Nombre_Images, 2);
-    EXPECT_EQ(view.field, "2");
-    EXPECT_EQ(view.count_label, "2");
-    EXPECT_THAT(view.effects, ElementsAre("field 2", "show 2", "count 2"));
-}
-
-TEST_F(EditorTest, AvancerInsideTheSceneKeepsItsLength) {
-    scene.Nombre_Images = 5;
-    go_to(2);
-    editor.avancer();
-    EXPECT_EQ(scene.Image_Courante, 3);
-    EXPECT_EQ(scene.Nombre_Images, 5);
-    EXPECT_THAT(view.effects, ElementsAre("field 3", "show 3"));
-}
-
-TEST_F(EditorTest, AvancerStopsAtTheLastSlot) {
-    scene.Nombre_Images = 100;
-    go_to(100);
-    editor.avancer();
-    EXPECT_EQ(scene.Image_Courante, 100);
-    EXPECT_EQ(scene.Nombre_Images, 100);
-    EXPECT_THAT(view.effects, ElementsAre("field 100", "show 100"));
-}
-
-TEST_F(EditorTest, AvancerFromImageZeroGoesToOne) {
-    go_to(0);
-    editor.avancer();
-    EXPECT_EQ(scene.Image_Courante, 1);
-    EXPECT_EQ(scene.Nombre_Images, 1);
-    EXPECT_THAT(view.effects, ElementsAre("field 1", "show 1"));
+// "->" from each kind of place: the effects in order, and what the field and the count label
+// then read.
+TEST_F(EditorTest, AvancerGoesOnByOneAndLengthensOnlyAtTheEnd) {
+    const struct {
+        const char* what;
+        std::int16_t count;
+        std::int16_t from;
+        int current;
+        int count_after;
+        std::vector<std::string> effects;
+    } cases[] = {
+        {"at the end, the scene grows", 1, 1, 2, 2, {"field 2", "show 2", "count 2"}},
+        {"inside the scene", 5, 2, 3, 5, {"field 3", "show 3"}},
+        {"at the last slot it stays", 100, 100, 100, 100, {"field 100", "show 100"}},
+        {"from image 0 to image 1", 1, 0, 1, 1, {"field 1", "show 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.Nombre_Images = c.count;
+        view.count_label = std::to_string(c.count);
+        go_to(c.from);
+        editor.avancer();
+        EXPECT_EQ(scene.Image_Courante, c.current);
+        EXPECT_EQ(scene.Nombre_Images, c.count_after);
+        EXPECT_EQ(view.field, std::to_string(c.current));
+        EXPECT_EQ(view.count_label, std::to_string(c.count_after));
+        EXPECT_EQ(view.effects, c.effects);
+    }
 }
 
 TEST_F(EditorTest, ReculerStopsAtOneAndNeverShortens) {

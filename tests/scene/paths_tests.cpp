@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 namespace motifs {
 namespace {
 
@@ -27,12 +34,38 @@ TEST(Paths, NameIsTakenAsItStands) {
     EXPECT_EQ(object_file_path(at("/home/ann", "Sans_Nom.SCN")), "/home/ann/Sans_Nom.SCN.txt");
 }
 
-TEST(Paths, StartDirectoryIsHome) {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') {
-        EXPECT_EQ(start_directory(), home);
+// HOME as the session sets it; when it is empty or unset, the home the user database gives.
+TEST(Paths, StartDirectoryIsHomeOrTheUsersHome) {
+    const char* saved = std::getenv("HOME");
+    const std::optional<std::string> home =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    const passwd* entry = getpwuid(getuid());
+    const std::string user_home =
+        entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "/";
+
+    const struct {
+        const char* what;
+        const char* value; // nullptr: unset
+        std::string start;
+    } cases[] = {
+        {"set", "/srv/ann", "/srv/ann"},
+        {"set with a trailing separator", "/srv/ann/", "/srv/ann/"},
+        {"empty", "", user_home},
+        {"unset", nullptr, user_home},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.value != nullptr) {
+            ASSERT_EQ(setenv("HOME", c.value, 1), 0);
+        } else {
+            ASSERT_EQ(unsetenv("HOME"), 0);
+        }
+        EXPECT_EQ(start_directory(), c.start);
+    }
+    if (home) {
+        setenv("HOME", home->c_str(), 1);
     } else {
-        EXPECT_FALSE(start_directory().empty());
+        unsetenv("HOME");
     }
 }
 

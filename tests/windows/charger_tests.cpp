@@ -30,7 +30,7 @@ namespace motifs {
 using namespace testing;
 using namespace Qt::Literals::StringLiterals;
 
-class ChargerTests final : public QObject {
+class ChargerTests final : public QObject, public DialogFixture<Charger> {
     Q_OBJECT
 
 private slots:
@@ -60,19 +60,6 @@ private slots:
     void close_box_discards_the_dialog_and_touches_nothing();
 
 private:
-    QString home(const QString& relative = {}) const {
-        return relative.isEmpty() ? m_home->path() : m_home->filePath(relative);
-    }
-    void open_dialog();
-    template <typename T> T* control(const QString& name) const {
-        return m_dialog->findChild<T*>(name);
-    }
-
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<Drives> m_drives;
-    Scene m_scene;
-    FakeLabels m_labels;
-    QPointer<Charger> m_dialog;
 };
 
 // A scene of `count` images whose last image has one lit cell, as its file holds it.
@@ -86,31 +73,18 @@ QByteArray make_scene_file(std::int16_t count) {
 // The home directory, where the scene starts: scenes/ with vague.SCN (3 images), a.b.SCN,
 // .SCN and bad.SCN (no number); the drive "usb" cannot be read.
 void ChargerTests::init() {
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    qputenv("HOME", m_home->path().toUtf8());
+    QVERIFY(start());
+    use_drives({u"/"_s, home(u"usb"_s)}, {home(u"usb"_s)});
     make_directory(home(u"scenes"_s));
     make_directory(home(u"usb"_s));
     write_file(home(u"scenes/vague.SCN"_s), make_scene_file(3));
     write_file(home(u"scenes/a.b.SCN"_s), make_scene_file(1));
     write_file(home(u"scenes/.SCN"_s), make_scene_file(1));
     write_file(home(u"scenes/bad.SCN"_s), "x\r\n");
-    m_drives = std::make_unique<Drives>(make_drives({u"/"_s, home(u"usb"_s)}, {home(u"usb"_s)}));
-
-    m_scene = Scene{};
-    m_scene.Chemin = start_directory();
-    m_labels = FakeLabels{};
 }
 
 void ChargerTests::cleanup() {
-    delete m_dialog;
-    m_drives.reset();
-    m_home.reset();
-}
-
-void ChargerTests::open_dialog() {
-    m_dialog = new Charger(m_scene, m_labels, *m_drives);
-    open_window(m_dialog);
+    finish();
 }
 
 void ChargerTests::places_every_control_data() {
@@ -167,10 +141,7 @@ void ChargerTests::focus_starts_on_cancel_and_follows_the_tab_order() {
 
 void ChargerTests::has_no_default_or_cancel_button() {
     open_dialog();
-    for (const QPushButton* button : m_dialog->findChildren<QPushButton*>()) {
-        QVERIFY(!button->isDefault());
-        QVERIFY(!button->autoDefault());
-    }
+    QCOMPARE(default_buttons(), QStringList());
     auto* name = control<QLineEdit>(u"Text1"_s);
     QTest::keyClick(name, Qt::Key_Return);
     QTest::keyClick(name, Qt::Key_Escape);
@@ -407,7 +378,7 @@ void ChargerTests::coming_back_from_a_message_is_no_activation() {
 // the window system has caught up.
 void ChargerTests::drive_chosen_on_an_inactive_dialog_activates_it_first() {
     make_directory(home(u"disk"_s));
-    m_drives = std::make_unique<Drives>(make_drives({u"/"_s, home(u"disk"_s)}));
+    use_drives({u"/"_s, home(u"disk"_s)});
     QWidget main_window;
     main_window.resize(100, 100);
     open_dialog();

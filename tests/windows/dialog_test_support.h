@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QAbstractButton>
@@ -15,12 +16,17 @@
 #include <QList>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "scene/paths.h"
+#include "scene/scene.h"
 #include "windows/directory_list.h"
 #include "windows/drives.h"
 #include "windows/main_labels.h"
@@ -174,5 +180,66 @@ inline QStringList walk_tab_order(int steps) {
     }
     return names;
 }
+
+/// What the Load and Save dialog tests share: a home directory of their own, which is HOME and
+/// so the scene's start; the drives the dialog offers; the scene and the main window's labels
+/// it writes; and the dialog under test once opened.
+template <typename Dialog> class DialogFixture {
+protected:
+    /// A fresh home and scene.
+    bool start() {
+        m_home = std::make_unique<QTemporaryDir>();
+        if (!m_home->isValid()) {
+            return false;
+        }
+        qputenv("HOME", m_home->path().toUtf8());
+        m_scene = Scene{};
+        m_scene.Chemin = start_directory();
+        m_labels = FakeLabels{};
+        return true;
+    }
+
+    /// The drives the dialog offers: their roots, and those that cannot be read.
+    void use_drives(const QStringList& roots, const QStringList& unready = {}) {
+        m_drives = std::make_unique<Drives>(make_drives(roots, unready));
+    }
+
+    void finish() {
+        delete m_dialog;
+        m_drives.reset();
+        m_home.reset();
+    }
+
+    QString home(const QString& relative = {}) const {
+        return relative.isEmpty() ? m_home->path() : m_home->filePath(relative);
+    }
+
+    void open_dialog() {
+        m_dialog = new Dialog(m_scene, m_labels, *m_drives);
+        open_window(m_dialog);
+    }
+
+    template <typename T> T* control(const QString& name) const {
+        return m_dialog->template findChild<T*>(name);
+    }
+
+    /// The names of the dialog's buttons that Return or Escape would press: every one of them,
+    /// not only the first.
+    QStringList default_buttons() const {
+        QStringList names;
+        for (const QPushButton* button : m_dialog->template findChildren<QPushButton*>()) {
+            if (button->isDefault() || button->autoDefault()) {
+                names.append(button->objectName());
+            }
+        }
+        return names;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<Drives> m_drives;
+    Scene m_scene;
+    FakeLabels m_labels;
+    QPointer<Dialog> m_dialog;
+};
 
 } // namespace motifs::testing

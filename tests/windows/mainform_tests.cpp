@@ -94,11 +94,15 @@ private slots:
     }
 
     void fonts_and_alignment() {
+        // Every button that is not 12 point bold, not only the first.
+        QStringList not_as_designed;
         for (const QString& name : {u"avancer"_s, u"Reculer"_s, u"Effacer"_s}) {
             const QFont font = m_f->find(name)->font();
-            QCOMPARE(font.pointSize(), 12);
-            QVERIFY2(font.bold(), qPrintable(name));
+            if (font.pointSize() != 12 || !font.bold()) {
+                not_as_designed << name;
+            }
         }
+        QCOMPARE(not_as_designed, QStringList());
         QCOMPARE(m_f->field()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         QCOMPARE(m_f->find<QLabel>(u"Label1"_s)->alignment() & Qt::AlignHorizontal_Mask,
                  Qt::AlignRight);
@@ -206,21 +210,20 @@ private slots:
     // Every button edits its own cell of the current image, and only that one.
     void each_button_toggles_its_cell() {
         m_f->click(u"avancer"_s); // image 2, so a stray write to image 1 would show too
-        for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
-            for (int column = 0; column < Grid_Columns; ++column) {
-                m_f->click_led(row, column);
-                QCOMPARE(m_f->scene.cell(row, column, 2), 1);
-                QCOMPARE(m_f->grid(), m_f->image(2));
+        // Every cell whose click went wrong, named, not only the first.
+        QStringList wrong;
+        for (const int stored : {1, 0}) {
+            for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
+                for (int column = 0; column < Grid_Columns; ++column) {
+                    m_f->click_led(row, column);
+                    if (m_f->scene.cell(row, column, 2) != stored || m_f->grid() != m_f->image(2)) {
+                        wrong << u"Led_%1_%2 to %3"_s.arg(row).arg(column).arg(stored);
+                    }
+                }
             }
+            QCOMPARE(m_f->grid().join(QString()), QString(36, stored == 1 ? u'#' : u'.'));
         }
-        QCOMPARE(m_f->grid().join(QString()), QString(36, u'#'));
-        for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
-            for (int column = 0; column < Grid_Columns; ++column) {
-                m_f->click_led(row, column);
-                QCOMPARE(m_f->scene.cell(row, column, 2), 0);
-                QCOMPARE(m_f->grid(), m_f->image(2));
-            }
-        }
+        QCOMPARE(wrong, QStringList());
         QCOMPARE(m_f->image(1), m_f->image(0));
     }
 

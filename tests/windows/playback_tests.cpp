@@ -94,9 +94,14 @@ private slots:
             m_f->click(u"avancer"_s);
         }
         QCOMPARE(m_f->scene.Image_Courante, 5);
-        // A click while playing edits the image on view.
+        // A click while playing edits the image on view: the cell turns over, on the grid and
+        // in image 5.
+        const bool was_lit = m_f->led(3, 3)->colour() == Red;
+        QCOMPARE(m_f->scene.cell(3, 3, 5), was_lit ? 1 : 0);
         m_f->click_led(3, 3);
-        QCOMPARE(m_f->scene.cell(3, 3, 5), m_f->led(3, 3)->colour() == Red ? 1 : 0);
+        QCOMPARE(m_f->led(3, 3)->colour(), was_lit ? White : Red);
+        QCOMPARE(m_f->scene.cell(3, 3, 5), was_lit ? 0 : 1);
+        QCOMPARE(m_f->grid(), m_f->image(5));
 
         tick();
         expect_on(3);

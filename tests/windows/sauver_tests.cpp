@@ -29,7 +29,7 @@ namespace motifs {
 using namespace testing;
 using namespace Qt::Literals::StringLiterals;
 
-class SauverTests final : public QObject {
+class SauverTests final : public QObject, public DialogFixture<Sauver> {
     Q_OBJECT
 
 private slots:
@@ -53,47 +53,21 @@ private slots:
     void close_box_discards_the_dialog_and_touches_nothing();
 
 private:
-    QString home(const QString& relative = {}) const {
-        return relative.isEmpty() ? m_home->path() : m_home->filePath(relative);
-    }
-    void open_dialog();
-    template <typename T> T* control(const QString& name) const {
-        return m_dialog->findChild<T*>(name);
-    }
     void press_save() const {
         QTest::mouseClick(control<QPushButton>(u"Command1"_s), Qt::LeftButton);
     }
-
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<Drives> m_drives;
-    Scene m_scene;
-    FakeLabels m_labels;
-    QPointer<Sauver> m_dialog;
 };
 
 // The home directory, where the scene starts, and elsewhere/ with the scene file old.SCN.
 void SauverTests::init() {
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    qputenv("HOME", m_home->path().toUtf8());
+    QVERIFY(start());
+    use_drives({u"/"_s});
     make_directory(home(u"elsewhere"_s));
     write_file(home(u"elsewhere/old.SCN"_s), " 0 \r\n");
-    m_drives = std::make_unique<Drives>(make_drives({u"/"_s}));
-
-    m_scene = Scene{};
-    m_scene.Chemin = start_directory();
-    m_labels = FakeLabels{};
 }
 
 void SauverTests::cleanup() {
-    delete m_dialog;
-    m_drives.reset();
-    m_home.reset();
-}
-
-void SauverTests::open_dialog() {
-    m_dialog = new Sauver(m_scene, m_labels, *m_drives);
-    open_window(m_dialog);
+    finish();
 }
 
 void SauverTests::places_every_control_data() {
@@ -158,10 +132,7 @@ void SauverTests::focus_starts_on_save_and_follows_the_tab_order() {
 
 void SauverTests::has_no_default_or_cancel_button() {
     open_dialog();
-    for (const QPushButton* button : m_dialog->findChildren<QPushButton*>()) {
-        QVERIFY(!button->isDefault());
-        QVERIFY(!button->autoDefault());
-    }
+    QCOMPARE(default_buttons(), QStringList());
     auto* name = control<QLineEdit>(u"Text1"_s);
     QTest::keyClick(name, Qt::Key_Return);
     QTest::keyClick(name, Qt::Key_Escape);
