@@ -196,7 +196,7 @@ void history_memory(benchmark::State& state) {
     }
     state.counters["history_kib"] = static_cast<double>(bytes) / 1024.0;
 }
-BENCHMARK(history_memory)->Iterations(3);
+BENCHMARK(history_memory);
 
 } // namespace
 
