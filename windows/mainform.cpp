@@ -506,6 +506,7 @@ bool Mainform::handle_led_mouse(ColourButton* led, const Cell& cell, QEvent* eve
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton) {
+            finish_drag(); // a drag whose release never came: its step ends here
             m_pressed_cell = cell;
             m_last_pointer = in_frame;
             m_dragging = false;
@@ -530,16 +531,22 @@ bool Mainform::handle_led_mouse(ColourButton* led, const Cell& cell, QEvent* eve
             if (m_dragging) {
                 // The first cell was toggled as the drag began; its release is no click.
                 led->setDown(false);
-                m_editor.end_drag();
             }
-            m_pressed_cell.reset();
-            m_dragging = false;
+            finish_drag();
         }
         break;
     default:
         break;
     }
     return false;
+}
+
+void Mainform::finish_drag() {
+    if (m_dragging) {
+        m_editor.end_drag();
+    }
+    m_pressed_cell.reset();
+    m_dragging = false;
 }
 
 bool Mainform::eventFilter(QObject* watched, QEvent* event) {
@@ -584,6 +591,14 @@ bool Mainform::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Mainform::changeEvent(QEvent* event) {
+    // Another window taking the focus may take the pointer's release with it.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        finish_drag();
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void Mainform::closeEvent(QCloseEvent* event) {

@@ -77,6 +77,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     /// Drag to paint on the LED buttons; the field and the Speed bar keeping their own keys.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -99,6 +100,9 @@ private:
     std::optional<Cell> cell_at(const QPoint& in_frame) const;
     bool handle_led_mouse(ColourButton* led, const Cell& cell, QEvent* event);
     void drag_along(const QPoint& from, const QPoint& to);
+    /// Ends the drag under way, if any, as one step: at its release, or at the next press or
+    /// when the window loses the focus, should the release never come.
+    void finish_drag();
 
     ColourButton* led(int row, int column) const { return m_leds[row - First_Grid_Row][column]; }
 

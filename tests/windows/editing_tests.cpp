@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -271,6 +272,27 @@ private slots:
         QCOMPARE(m_f->grid()[1], u"###..."_s);
         QCOMPARE(m_f->grid()[2], u"......"_s);
         QCOMPARE(m_f->grid(), m_f->image(4));
+    }
+
+    // A drag whose release never came (another window took the pointer) ends as one step at
+    // the next press, which then is a click of its own; each undo takes one of them back.
+    void drag_whose_release_was_lost_ends_at_the_next_press() {
+        QWindow* handle = m_f->window.windowHandle();
+        const auto at = [&](int row, int column) {
+            return m_f->led(row, column)
+                ->mapTo(&m_f->window, m_f->led(row, column)->rect().center());
+        };
+        QTest::mousePress(handle, Qt::LeftButton, {}, at(5, 0));
+        QTest::mouseMove(handle, at(5, 2));
+        QTest::mousePress(handle, Qt::LeftButton, {}, at(5, 5));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at(5, 5));
+        QCOMPARE(m_f->grid()[4], u"###..#"_s);
+
+        press(QKeySequence(u"Ctrl+Z"_s));
+        QCOMPARE(m_f->grid()[4], u"###..."_s);
+        press(QKeySequence(u"Ctrl+Z"_s));
+        QCOMPARE(m_f->grid()[4], u"......"_s);
+        QCOMPARE(m_f->grid(), m_f->image(2));
     }
 
     // Copied out, the image is the scene file's text for it; pasted onto another image, that
