@@ -6,6 +6,9 @@
 //
 //   dialog_bench [--files N] [--rounds R] [--warm-up W]
 //       prints one "round" line per round: load_ms, save_ms and anchor_ms
+//   dialog_bench --stalls [--files N] [--rounds R]
+//       the same openings, each timing instead the longest the window's thread went without
+//       coming back to its event loop: how long the windows stop answering while one opens
 //   dialog_bench --memory motifs|anchor [--files N]
 //       opens both dialogs (or two anchor windows) once in a fresh process and prints the peak
 //       resident memory after the main window's first paint and after the dialogs
@@ -47,11 +50,17 @@ struct Options {
     int rounds = 15;
     int warm_up = 2;
     std::string memory; // empty for the timing rounds
+    bool stalls = false;
 };
 
 bool read_options(int argc, char** argv, Options& options) {
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--files") == 0) {
+    for (int i = 1; i < argc; i += 2) {
+        if (std::strcmp(argv[i], "--stalls") == 0) {
+            options.stalls = true;
+            --i; // takes no value
+        } else if (i + 1 == argc) {
+            return false;
+        } else if (std::strcmp(argv[i], "--files") == 0) {
             options.files = std::atoi(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--rounds") == 0) {
             options.rounds = std::atoi(argv[i + 1]);
@@ -63,7 +72,7 @@ bool read_options(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    return argc % 2 == 1 && options.files >= 0 && options.rounds > 0 && options.warm_up >= 0 &&
+    return options.files >= 0 && options.rounds > 0 && options.warm_up >= 0 &&
            (options.memory.empty() || options.memory == "motifs" || options.memory == "anchor");
 }
 
@@ -154,14 +163,30 @@ public:
     QWidget* main_window() { return &m_window; }
 
     /// Milliseconds from the call that opens a window to the end of its file list's first
-    /// paint holding every file, or a negative number when that never came.
-    double time_open(const std::function<QWidget*()>& open) {
+    /// paint holding every file, or a negative number when that never came. With `stalls`,
+    /// the longest stretch in that time that the event loop did not run instead.
+    double time_open(const std::function<QWidget*()>& open, bool stalls = false) {
         const Clock::time_point start = Clock::now();
+        Clock::time_point last = start;
+        Clock::duration longest{};
+        // A zero timer runs each time the event loop comes round: the gaps between its runs
+        // are the times the thread was held by one piece of work.
+        QTimer heartbeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&last, &longest] {
+            const Clock::time_point now = Clock::now();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        if (stalls) {
+            heartbeat.start(0);
+        }
         QWidget* window = open();
         auto* list = window->findChild<QListWidget*>(u"File1"_s);
         const bool painted = list != nullptr && wait_until_painted(list, m_options.files);
+        const Clock::time_point end = Clock::now();
+        longest = std::max(longest, end - last);
         const double elapsed =
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            std::chrono::duration<double, std::milli>(stalls ? longest : end - start).count();
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -205,14 +230,15 @@ int run_rounds(const Options& options, Bench& bench) {
         double times[3] = {};
         for (int step = 0; step < 3; ++step) {
             const int which = (round + step) % 3;
-            times[which] = bench.time_open(openers[which]);
+            times[which] = bench.time_open(openers[which], options.stalls);
             if (times[which] < 0) {
                 return fail("a window's file list was never painted with every file");
             }
         }
         if (round >= options.warm_up) {
-            std::printf("round files=%d load_ms=%.3f save_ms=%.3f anchor_ms=%.3f\n", options.files,
-                        times[0], times[1], times[2]);
+            std::printf("%s files=%d load_ms=%.3f save_ms=%.3f anchor_ms=%.3f\n",
+                        options.stalls ? "stall" : "round", options.files, times[0], times[1],
+                        times[2]);
         }
     }
     return 0;
