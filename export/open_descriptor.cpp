@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
@@ -58,23 +57,31 @@ std::optional<int> descriptor_by_name(const std::string& path) {
     return std::nullopt;
 }
 
-std::string real_path(const std::string& path) {
-    std::string real;
-    if (char* resolved = ::realpath(path.c_str(), nullptr); resolved != nullptr) {
-        real = resolved;
-        std::free(resolved);
-    }
-    return real;
+bool same_directory(const struct stat& directory, const char* other) {
+    struct stat info {};
+    return ::stat(other, &info) == 0 && info.st_dev == directory.st_dev &&
+           info.st_ino == directory.st_ino;
 }
 
-// An entry of the process's own descriptor directory, by whatever way it was reached.
+// The device /proc is on, looked at once: a directory elsewhere holds no descriptors.
+dev_t descriptor_device() {
+    static const dev_t device = [] {
+        struct stat info {};
+        return ::stat("/proc/self/fd", &info) == 0 ? info.st_dev : 0;
+    }();
+    return device;
+}
+
+// An entry of the process's own descriptor directory, by whatever way it was reached. Compared
+// as files, a stat each, rather than by resolving both paths link by link.
 std::optional<int> descriptor_by_directory(const fs::path& path) {
-    const std::string directory = real_path(path.parent_path().string());
-    if (directory.empty()) {
+    struct stat directory {};
+    if (::stat(path.parent_path().c_str(), &directory) != 0 || !S_ISDIR(directory.st_mode) ||
+        directory.st_dev != descriptor_device()) {
         return std::nullopt;
     }
     for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
-        if (directory == real_path(own)) {
+        if (same_directory(directory, own)) {
             return descriptor_number(path.filename().string());
         }
     }

@@ -75,17 +75,16 @@ std::optional<std::string> RunOutputs::written_from(const std::string& path) con
     if (!identity) {
         return std::nullopt;
     }
-    for (const Entry& entry : m_entries) {
-        if (entry.device == identity->device && entry.inode == identity->inode) {
-            return entry.scene;
-        }
+    if (const auto entry = m_scenes.find({identity->device, identity->inode});
+        entry != m_scenes.end()) {
+        return entry->second;
     }
     return std::nullopt;
 }
 
 void RunOutputs::add(const std::string& path, const std::string& scene) {
     if (const std::optional<Identity> identity = identity_of_path(path)) {
-        m_entries.push_back({identity->device, identity->inode, scene});
+        m_scenes.emplace(std::pair{identity->device, identity->inode}, scene);
     }
 }
 

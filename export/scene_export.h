@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -27,12 +29,8 @@ public:
     void add(const std::string& path, const std::string& scene);
 
 private:
-    struct Entry {
-        dev_t device;
-        ino_t inode;
-        std::string scene;
-    };
-    std::vector<Entry> m_entries;
+    // By device and inode: a run of many scenes looks each output up in one step.
+    std::map<std::pair<dev_t, ino_t>, std::string> m_scenes;
 };
 
 /// Writes one run's object files, each whole or not at all, sharing the flushes of up to a batch

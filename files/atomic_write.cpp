@@ -184,11 +184,6 @@ FileResult failed(const std::string& path, int error) {
     return failed(path, std::strerror(error));
 }
 
-// A name inside a message, as FileResult quotes its own.
-std::string quoted(const std::string& name) {
-    return needs_quoting(name) ? file_name_for_message(name) : "\"" + name + "\"";
-}
-
 std::string directory_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -254,15 +249,11 @@ int follow_links(const std::string& path, std::string& target, struct stat& info
 }
 
 // The place of `target`, a path at the end of its links, with `info` its status (st_mode 0 when
-// it does not exist). A directory that cannot be looked at leaves the place to the file alone.
-WritePlace place_of(const std::string& target, const struct stat& info) {
+// it does not exist), the directory's identity left to the caller.
+WritePlace file_place(const std::string& target, const struct stat& info) {
     WritePlace place;
     const std::size_t slash = target.rfind('/');
     place.name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (struct stat directory{}; sys::stat(directory_of(target), &directory) == 0) {
-        place.directory_device = directory.st_dev;
-        place.directory_inode = directory.st_ino;
-    }
     if (info.st_mode != 0) {
         place.file_device = info.st_dev;
         place.file_inode = info.st_ino;
@@ -374,12 +365,14 @@ int keep_attributes(int fd, const std::string& old_file, const struct stat& old_
     if (sys::fstat(fd, &made) != 0) {
         return errno;
     }
-    if ((made.st_uid != old_info.st_uid || made.st_gid != old_info.st_gid) &&
-        sys::fchown(fd, old_info.st_uid, old_info.st_gid) != 0) {
+    const bool other_owner = made.st_uid != old_info.st_uid || made.st_gid != old_info.st_gid;
+    if (other_owner && sys::fchown(fd, old_info.st_uid, old_info.st_gid) != 0) {
         return errno == EPERM ? Cannot_Keep : errno;
     }
-    // After the owner, which would clear the set-user-ID bit.
-    if (sys::fchmod(fd, old_info.st_mode & 07777) != 0) {
+    // After the owner, which would clear the set-user-ID bit; not needed when the file was made
+    // with the old file's permissions.
+    if ((other_owner || (made.st_mode & 07777) != (old_info.st_mode & 07777)) &&
+        sys::fchmod(fd, old_info.st_mode & 07777) != 0) {
         return errno;
     }
     return copy_attributes(old_file, fd);
@@ -393,15 +386,6 @@ bool WritePlace::same_as(const WritePlace& other) const {
     }
     return directory_inode != 0 && directory_device == other.directory_device &&
            directory_inode == other.directory_inode && name == other.name;
-}
-
-std::optional<WritePlace> write_place(const std::string& path) {
-    std::string target;
-    struct stat info {};
-    if (follow_links(path, target, info) != 0) {
-        return std::nullopt;
-    }
-    return place_of(target, info);
 }
 
 AtomicWrite::AtomicWrite(std::string path) : m_path(std::move(path)) {}
@@ -441,7 +425,7 @@ FileResult AtomicWrite::prepare(std::string_view bytes) {
         return failed(m_path, error);
     }
     m_directory = directory_of(m_target);
-    m_place = place_of(m_target, existing);
+    m_place = file_place(m_target, existing);
 
     const bool exists = existing.st_mode != 0;
     if (exists) {
@@ -465,16 +449,16 @@ FileResult AtomicWrite::prepare(std::string_view bytes) {
 }
 
 FileResult AtomicWrite::prepare_rename(std::string_view bytes, const struct stat* existing) {
-    // A file that is kept private until its attributes are the old file's.
-    const mode_t mode = existing != nullptr ? 0600 : 0666;
     // An unnamed file leaves nothing behind whenever the run ends; not every file system has them.
-    m_fd = sys::open_tmpfile(m_directory, mode);
+    // No one else can open it, so it may take the old file's permissions at once.
+    m_fd = sys::open_tmpfile(m_directory, existing != nullptr ? existing->st_mode & 0777 : 0666);
     m_unnamed = m_fd >= 0;
     if (m_fd < 0) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             return failed(m_path, errno);
         }
-        m_fd = create_named(m_directory, mode, m_temporary);
+        // A named one is kept private until its owner and group are the old file's.
+        m_fd = create_named(m_directory, existing != nullptr ? 0600 : 0666, m_temporary);
         if (m_fd < 0) {
             return failed(m_path, errno);
         }
@@ -593,7 +577,7 @@ FileResult AtomicWrite::commit_in_place() {
             m_temporary.clear();
             discard_temporary();
             return failed(m_path, std::string(std::strerror(error)) +
-                                      "; the old file is kept whole in " + quoted(kept));
+                                      "; the old file is kept whole in " + quoted_file_name(kept));
         }
         discard_temporary();
         return failed(m_path, error);
@@ -601,7 +585,7 @@ FileResult AtomicWrite::commit_in_place() {
     m_committed = true;
     FileResult result = FileResult::success(m_path);
     if (sys::unlink(m_temporary) != 0) {
-        result.warning = "the copy of the old file, " + quoted(m_temporary) +
+        result.warning = "the copy of the old file, " + quoted_file_name(m_temporary) +
                          ", could not be removed (" + std::strerror(errno) + ")";
     }
     remove_pending(m_temporary);
@@ -637,22 +621,42 @@ FileResult write_file_atomically(const std::string& path, std::string_view bytes
     return flush_directory(write.directory(), path);
 }
 
+void AtomicWriteBatch::identify_directory(const std::string& directory, WritePlace& place) const {
+    // The files of a batch mostly share one directory: it is looked at once.
+    if (directory != m_known.path || m_known.inode == 0) {
+        struct stat info {};
+        m_known = {directory, 0, 0};
+        if (sys::stat(directory, &info) == 0) {
+            m_known.device = info.st_dev;
+            m_known.inode = info.st_ino;
+        }
+    }
+    place.directory_device = m_known.device;
+    place.directory_inode = m_known.inode;
+}
+
 FileResult AtomicWriteBatch::add(const std::string& path, std::string_view bytes) {
     auto write = std::make_unique<AtomicWrite>(path);
     FileResult prepared = write->prepare(bytes);
     if (prepared.ok()) {
+        WritePlace place = write->place();
+        identify_directory(write->directory(), place);
+        m_places.push_back(std::move(place));
         m_writes.push_back(std::move(write));
     }
     return prepared;
 }
 
 std::optional<std::size_t> AtomicWriteBatch::find(const std::string& path) const {
-    if (m_writes.empty()) {
+    std::string target;
+    struct stat info {};
+    if (m_writes.empty() || follow_links(path, target, info) != 0) {
         return std::nullopt;
     }
-    const std::optional<WritePlace> place = write_place(path);
-    for (std::size_t i = 0; place && i < m_writes.size(); ++i) {
-        if (m_writes[i]->place().same_as(*place)) {
+    WritePlace place = file_place(target, info);
+    identify_directory(directory_of(target), place);
+    for (std::size_t i = 0; i < m_places.size(); ++i) {
+        if (m_places[i].same_as(place)) {
             return i;
         }
     }
@@ -669,12 +673,12 @@ std::vector<AtomicWriteBatch::Outcome> AtomicWriteBatch::commit() {
     for (std::size_t i = 0; i < count; ++i) {
         outcomes[i].path = m_writes[i]->path();
         renames[i] = m_writes[i]->descriptor() >= 0;
-        struct stat info {};
         if (!renames[i]) {
             continue;
         }
-        if (sys::fstat(m_writes[i]->descriptor(), &info) == 0) {
-            by_device[info.st_dev].push_back(i);
+        // The temporary file lies in its target's directory, on that directory's device.
+        if (m_places[i].directory_inode != 0) {
+            by_device[m_places[i].directory_device].push_back(i);
         } else {
             outcomes[i].result = m_writes[i]->flush();
         }
@@ -706,6 +710,8 @@ std::vector<AtomicWriteBatch::Outcome> AtomicWriteBatch::commit() {
         }
     }
     m_writes.clear();
+    m_places.clear();
+    m_known = {};
     return outcomes;
 }
 

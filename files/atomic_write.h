@@ -26,9 +26,6 @@ struct WritePlace {
     bool same_as(const WritePlace& other) const;
 };
 
-/// Where a write of `path` would land now; nothing when its links cannot be followed.
-std::optional<WritePlace> write_place(const std::string& path);
-
 /// One file replaced whole or not at all, in three phases so that many files can share their
 /// flushes: prepare() writes the new bytes beside the target, flush() brings them to the disk,
 /// commit() gives them the target's place. The target is untouched until commit(); one that goes
@@ -63,7 +60,8 @@ public:
     /// on its own.
     int descriptor() const;
     const std::string& path() const { return m_path; }
-    /// Where the write lands, known once prepare() has succeeded.
+    /// Where the write lands, known once prepare() has succeeded; the directory's identity is
+    /// left out (0).
     const WritePlace& place() const { return m_place; }
 
 private:
@@ -120,7 +118,18 @@ public:
     std::vector<Outcome> commit();
 
 private:
+    // The directory last looked at, for the places of the files in it.
+    struct KnownDirectory {
+        std::string path;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+
+    void identify_directory(const std::string& directory, WritePlace& place) const;
+
     std::vector<std::unique_ptr<AtomicWrite>> m_writes;
+    std::vector<WritePlace> m_places; // each write's, its directory identified
+    mutable KnownDirectory m_known;
 };
 
 /// Has SIGINT, SIGTERM and SIGHUP, unless ignored, remove the temporary files of writes under

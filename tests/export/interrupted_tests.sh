@@ -11,7 +11,10 @@ program=$2
 runs=${3:-300}
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Only this shell removes it: a run's shell, signalled between its fork and its exec, still
+# holds this trap.
+main_shell=$BASHPID
+trap '[[ $BASHPID != "$main_shell" ]] || rm -rf "$work"' EXIT
 cd "$work"
 
 fail() {
@@ -50,7 +53,7 @@ check_outputs() {
             fail "$name is neither version after run $run: $(wc -c <"$name") bytes"
         ((++checked))
     done < <(md5sum out/*.txt)
-    ((checked == scenes)) || fail "only $checked object files after run $run"
+    ((checked == scenes)) || fail "only $checked object files after run $run: $(ls -A out | tr "\n" " ")"
 }
 
 # A wait without a process of its own: read on a pipe that never delivers.
