@@ -1,5 +1,6 @@
 #include "export/scene_export.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -75,16 +76,54 @@ std::optional<std::string> RunOutputs::written_from(const std::string& path) con
     if (!identity) {
         return std::nullopt;
     }
-    if (const auto entry = m_scenes.find({identity->device, identity->inode});
-        entry != m_scenes.end()) {
-        return entry->second;
+    const auto same = [&](const Entry& entry) {
+        return entry.device == identity->device && entry.inode == identity->inode;
+    };
+    const auto before = [](const Entry& entry, const std::pair<dev_t, ino_t>& key) {
+        return std::pair(entry.device, entry.inode) < key;
+    };
+    const Entry* found = nullptr;
+    if (const auto sorted = std::lower_bound(m_sorted.begin(), m_sorted.end(),
+                                             std::pair(identity->device, identity->inode), before);
+        sorted != m_sorted.end() && same(*sorted)) {
+        found = &*sorted;
+    } else if (const auto recent = std::find_if(m_recent.begin(), m_recent.end(), same);
+               recent != m_recent.end()) {
+        found = &*recent;
+    } else {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const auto name = m_names.begin() + static_cast<std::ptrdiff_t>(found->name_start);
+    return std::string(name, name + static_cast<std::ptrdiff_t>(found->name_size));
 }
 
 void RunOutputs::add(const std::string& path, const std::string& scene) {
-    if (const std::optional<Identity> identity = identity_of_path(path)) {
-        m_scenes.emplace(std::pair{identity->device, identity->inode}, scene);
+    const std::optional<Identity> identity = identity_of_path(path);
+    if (!identity) {
+        return;
+    }
+    m_recent.push_back({identity->device, identity->inode,
+                        static_cast<std::uint32_t>(m_names.size()),
+                        static_cast<std::uint32_t>(scene.size())});
+    m_names.insert(m_names.end(), scene.begin(), scene.end());
+    if (m_recent.size() >= Unsorted_Max) {
+        const auto order = [](const Entry& a, const Entry& b) {
+            return std::pair(a.device, a.inode) < std::pair(b.device, b.inode);
+        };
+        // Stable, so that of two entries for one file the earlier is found.
+        std::stable_sort(m_recent.begin(), m_recent.end(), order);
+        // Merged from the back into the room made for them: no buffer the size of the run.
+        std::size_t from = m_sorted.size();
+        std::size_t recent = m_recent.size();
+        m_sorted.resize(from + recent);
+        for (std::size_t to = m_sorted.size(); recent > 0; --to) {
+            if (from > 0 && order(m_recent[recent - 1], m_sorted[from - 1])) {
+                m_sorted[to - 1] = m_sorted[--from];
+            } else {
+                m_sorted[to - 1] = m_recent[--recent];
+            }
+        }
+        m_recent.clear();
     }
 }
 

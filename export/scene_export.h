@@ -1,9 +1,10 @@
 #pragma once
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -29,8 +30,20 @@ public:
     void add(const std::string& path, const std::string& scene);
 
 private:
-    // By device and inode: a run of many scenes looks each output up in one step.
-    std::map<std::pair<dev_t, ino_t>, std::string> m_scenes;
+    // Compact, for runs of many thousand scenes: the scenes' names side by side, the outputs
+    // sorted by device and inode but for the latest few, which are looked at in turn. Deques
+    // grow a block at a time, where a vector would briefly hold its old and new copies.
+    struct Entry {
+        dev_t device;
+        ino_t inode;
+        std::uint32_t name_start;
+        std::uint32_t name_size;
+    };
+    static constexpr std::size_t Unsorted_Max = 256;
+
+    std::deque<Entry> m_sorted;
+    std::vector<Entry> m_recent;
+    std::deque<char> m_names;
 };
 
 /// Writes one run's object files, each whole or not at all, sharing the flushes of up to a batch
