@@ -1,6 +1,5 @@
 #include "windows/mainform.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +18,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -36,6 +34,7 @@
 #include "windows/drives.h"
 #include "windows/form_font.h"
 #include "windows/frame_box.h"
+#include "windows/grid_drag.h"
 #include "windows/grid_keys.h"
 #include "windows/message_box.h"
 #include "windows/path_label.h"
@@ -130,7 +129,6 @@ Mainform::Mainform(Scene& scene, std::function<void()> end_process, QWidget* par
 void Mainform::create_grid(QWidget* central) {
     QGroupBox* frame1 = create_frame(u"Frame1"_s, u"Image "_s, {16, 16, 225, 233}, central);
     std::vector<QAbstractButton*> cells;
-    m_grid_frame = frame1;
     for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
             auto* button = new ColourButton(White, frame1);
@@ -144,9 +142,9 @@ void Mainform::create_grid(QWidget* central) {
             connect(button, &QPushButton::clicked, this,
                     [this, row, column] { m_editor.toggle_cell(row, column); });
             m_leds[row - First_Grid_Row][column] = button;
-            button->installEventFilter(this);
         }
     }
+    m_drag = new GridDrag(cells, Grid_Columns, frame1, m_editor, this);
     new GridKeys(std::move(cells), Grid_Columns, this);
 }
 
@@ -473,82 +471,6 @@ void Mainform::paste_image() {
     m_editor.paste_image(*read.cells);
 }
 
-std::optional<Mainform::Cell> Mainform::cell_at(const QPoint& in_frame) const {
-    const QWidget* child = m_grid_frame->childAt(in_frame);
-    for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
-        for (int column = 0; column < Grid_Columns; ++column) {
-            if (led(row, column) == child) {
-                return Cell{row, column};
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-// Every cell on the way counts, however far the pointer jumped between two moves.
-void Mainform::drag_along(const QPoint& from, const QPoint& to) {
-    constexpr int Step_Pixels = 4;
-    const QPoint way = to - from;
-    const int steps = std::max(1, way.manhattanLength() / Step_Pixels);
-    std::optional<Cell> last;
-    for (int step = 1; step <= steps; ++step) {
-        const std::optional<Cell> cell = cell_at(from + way * step / steps);
-        if (cell && cell != last) {
-            m_editor.drag_over(cell->row, cell->column);
-        }
-        last = cell;
-    }
-}
-
-bool Mainform::handle_led_mouse(ColourButton* led, const Cell& cell, QEvent* event) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint in_frame = led->mapTo(m_grid_frame, mouse->position().toPoint());
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (mouse->button() == Qt::LeftButton) {
-            finish_drag(); // a drag whose release never came: its step ends here
-            m_pressed_cell = cell;
-            m_last_pointer = in_frame;
-            m_dragging = false;
-        }
-        break;
-    case QEvent::MouseMove:
-        if (m_pressed_cell && (mouse->buttons() & Qt::LeftButton)) {
-            if (!m_dragging) {
-                if (cell_at(in_frame) == m_pressed_cell) {
-                    break;
-                }
-                // Leaving the first cell starts the drag: that cell takes its new state now.
-                m_dragging = true;
-                m_editor.start_drag(m_pressed_cell->row, m_pressed_cell->column);
-            }
-            drag_along(m_last_pointer, in_frame);
-            m_last_pointer = in_frame;
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (mouse->button() == Qt::LeftButton && m_pressed_cell) {
-            if (m_dragging) {
-                // The first cell was toggled as the drag began; its release is no click.
-                led->setDown(false);
-            }
-            finish_drag();
-        }
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
-void Mainform::finish_drag() {
-    if (m_dragging) {
-        m_editor.end_drag();
-    }
-    m_pressed_cell.reset();
-    m_dragging = false;
-}
-
 bool Mainform::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == m_speed && type == QEvent::ShortcutOverride) {
@@ -578,25 +500,13 @@ bool Mainform::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
-        type == QEvent::MouseButtonRelease) {
-        if (auto* button = qobject_cast<ColourButton*>(watched)) {
-            for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
-                for (int column = 0; column < Grid_Columns; ++column) {
-                    if (led(row, column) == button) {
-                        return handle_led_mouse(button, {row, column}, event);
-                    }
-                }
-            }
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void Mainform::changeEvent(QEvent* event) {
     // Another window taking the focus may take the pointer's release with it.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-        finish_drag();
+        m_drag->finish();
     }
     QMainWindow::changeEvent(event);
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include <QMainWindow>
@@ -23,6 +22,7 @@ namespace motifs {
 class About;
 class Charger;
 class ColourButton;
+class GridDrag;
 class PathLabel;
 class Sauver;
 
@@ -78,7 +78,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    /// Drag to paint on the LED buttons; the field and the Speed bar keeping their own keys.
+    /// The field and the Speed bar keeping their own keys.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -91,19 +91,6 @@ private:
     void create_menus();
     void create_shortcuts();
 
-    struct Cell {
-        int row;
-        int column;
-        bool operator==(const Cell&) const = default;
-    };
-    /// The LED button at a point of the grid's frame, if any.
-    std::optional<Cell> cell_at(const QPoint& in_frame) const;
-    bool handle_led_mouse(ColourButton* led, const Cell& cell, QEvent* event);
-    void drag_along(const QPoint& from, const QPoint& to);
-    /// Ends the drag under way, if any, as one step: at its release, or at the next press or
-    /// when the window loses the focus, should the release never come.
-    void finish_drag();
-
     ColourButton* led(int row, int column) const { return m_leds[row - First_Grid_Row][column]; }
 
     void fichier_objet_clicked();
@@ -113,13 +100,8 @@ private:
     std::function<void()> m_end_process;
 
     std::array<std::array<ColourButton*, Grid_Columns>, Grid_Rows> m_leds{};
-    QWidget* m_grid_frame = nullptr;
     QWidget* m_speed = nullptr;
-    // A press on a cell with the button still held, and where the pointer last was (in the
-    // grid's frame); a drag to paint is under way once it has left that cell.
-    std::optional<Cell> m_pressed_cell;
-    QPoint m_last_pointer;
-    bool m_dragging = false;
+    GridDrag* m_drag = nullptr;
     QLineEdit* m_image_field = nullptr;
     QLabel* m_count_label = nullptr;
     PathLabel* m_path_label = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,8 @@ struct ShiftCase {
     std::vector<int> marks; // images 1..count afterwards, by the mark they carried; 0 empty
     int current_after;
     bool step; // false: the rule refused, nothing changed
+
+    friend void PrintTo(const ShiftCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class ShiftTest : public StepsTest, public ::testing::WithParamInterface<ShiftCase> {};
