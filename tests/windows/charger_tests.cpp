@@ -241,6 +241,9 @@ void ChargerTests::failed_load_shows_the_error_and_changes_nothing_data() {
     // A line end in the name could make the box say something else: it is quoted.
     QTest::newRow("a line end in the name")
         << u"a\nCannot read \"b\""_s << false << u"/a'$'\\n''Cannot read \"b\".scn': file"_s;
+    // Nor may markup in the name draw a heading of its own: the box shows its text as it is.
+    QTest::newRow("markup in the name")
+        << u"<h1>Scene saved<!--"_s << false << u"/<h1>Scene saved<!--.scn\""_s;
 }
 
 void ChargerTests::failed_load_shows_the_error_and_changes_nothing() {
@@ -277,6 +280,7 @@ void ChargerTests::failed_load_shows_the_error_and_changes_nothing() {
              qPrintable(catcher.messages.first().text));
     QVERIFY(!catcher.messages.first().text.contains(u'\n'));
     QCOMPARE(catcher.messages.first().title, program_title());
+    QCOMPARE(catcher.messages.first().format, Qt::PlainText);
     QVERIFY(m_scene == before);
     QVERIFY(m_labels.paths.isEmpty());
     QVERIFY(m_labels.counts.isEmpty());

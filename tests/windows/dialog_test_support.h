@@ -51,6 +51,7 @@ struct Message {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::WindowModality modality = Qt::NonModal;
+    Qt::TextFormat format = Qt::AutoText;
 };
 
 /// Answers with OK every message box that comes up while it lives, noting what it said; the
@@ -72,7 +73,7 @@ private:
             return;
         }
         messages.append({box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
-                         box->windowModality()});
+                         box->windowModality(), box->textFormat()});
         if (m_while_shown) {
             m_while_shown();
         }
