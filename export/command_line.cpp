@@ -14,6 +14,12 @@ namespace motifs {
 
 namespace {
 
+// An option's value as an error shows it: between single quotes, or quoted like a file name
+// when it holds a line end or a control character that could forge the message.
+std::string shown(const char* value) {
+    return needs_quoting(value) ? file_name_for_message(value) : "'" + std::string(value) + "'";
+}
+
 constexpr char Program[] = "motifs-export";
 
 enum LongOnly : int {
@@ -110,7 +116,7 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
             }
             const std::optional<Format> format = format_named(optarg);
             if (!format) {
-                return wrong("unknown format '" + std::string(optarg) + "'; the formats are " +
+                return wrong("unknown format " + shown(optarg) + "; the formats are " +
                              format_list());
             }
             options.format = *format;
@@ -121,8 +127,8 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
                 return wrong("option --name given more than once");
             }
             if (!is_array_name(optarg)) {
-                return wrong("--name '" + std::string(optarg) +
-                             "' is no name for a C array: a letter, then letters, digits and "
+                return wrong("--name " + shown(optarg) +
+                             " is no name for a C array: a letter, then letters, digits and "
                              "single underscores, and no keyword");
             }
             options.name = optarg;
@@ -141,8 +147,8 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
             const std::optional<int> value = number_within(optarg, least, most);
             if (!value) {
                 return wrong(std::string("--") + name + " takes a whole number from " +
-                             std::to_string(least) + " to " + std::to_string(most) + ", not '" +
-                             optarg + "'");
+                             std::to_string(least) + " to " + std::to_string(most) + ", not " +
+                             shown(optarg));
             }
             (interval ? options.interval_ms
              : scale  ? options.scale

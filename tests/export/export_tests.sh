@@ -425,6 +425,20 @@ motifs-export: 'new'$'\n''motifs-export: all is well.scn': file not found
 motifs-export: ''$'\033''[2Jclear.scn': file not found
 EOF
     cmp -s "$work/expected" "$work/stderr" || fail "the names are not quoted"
+
+    # Nor can an option's value.
+    write_scene lines vague.scn 1
+    local wrong_value
+    for wrong_value in "--format=c"$'\n'"x" "--name=a"$'\n'"b" "--scale=1"$'\n'"2"; do
+        case $wrong_value in
+        --name=*) run -f c "$wrong_value" vague.scn ;;
+        --scale=*) run -f png "$wrong_value" vague.scn ;;
+        *) run "$wrong_value" vague.scn ;;
+        esac
+        expect_status 2 "$wrong_value"
+        [[ $(head -n 1 "$work/stderr") == *"'\$'\\n''"* ]] ||
+            fail "the value is not quoted: $(head -n 1 "$work/stderr")"
+    done
 }
 
 case_wrong_command_line() {
