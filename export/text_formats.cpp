@@ -148,7 +148,9 @@ std::string format_c_header(const std::vector<RowValues>& images, const std::str
             " * LED and bit 0 the rightmost, a set bit lit. On AVR the array stays in flash:\n"
             " * read it with pgm_read_byte(&" +
             name + "[image][row]). */\n";
-    text += "#ifndef " + macro + "_H\n#define " + macro + "_H\n\n#include <stdint.h>\n";
+    // The program's prefix keeps the guard clear of a user's own header of the same name.
+    const std::string guard = "MOTIFS_" + macro + "_H";
+    text += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n";
     text += "#ifdef __AVR__\n#include <avr/pgmspace.h>\n#endif\n\n";
     text += "#define " + macro + "_COUNT ";
     append_number(text, static_cast<int>(images.size()));
@@ -164,7 +166,7 @@ std::string format_c_header(const std::vector<RowValues>& images, const std::str
         }
         text += "},\n";
     }
-    text += "};\n\n#endif /* " + macro + "_H */\n";
+    text += "};\n\n#endif /* " + guard + " */\n";
     return text;
 }
 

@@ -120,8 +120,8 @@ TEST(FormatsTest, CHeaderHoldsCountIntervalAndRows) {
               " * One entry an image, its six rows from the top; in a row, bit 5 is the leftmost\n"
               " * LED and bit 0 the rightmost, a set bit lit. On AVR the array stays in flash:\n"
               " * read it with pgm_read_byte(&vague_2[image][row]). */\n"
-              "#ifndef VAGUE_2_H\n"
-              "#define VAGUE_2_H\n"
+              "#ifndef MOTIFS_VAGUE_2_H\n"
+              "#define MOTIFS_VAGUE_2_H\n"
               "\n"
               "#include <stdint.h>\n"
               "#ifdef __AVR__\n"
@@ -140,12 +140,12 @@ TEST(FormatsTest, CHeaderHoldsCountIntervalAndRows) {
               "        {0x01, 0x01, 0x01, 0x01, 0x01, 0x01},\n"
               "};\n"
               "\n"
-              "#endif /* VAGUE_2_H */\n");
+              "#endif /* MOTIFS_VAGUE_2_H */\n");
 
     options.name = "Wave";
     ASSERT_TRUE(format_scene(two_images(), "my.scenes/vague-2.scn", options, bytes).ok());
     EXPECT_NE(bytes.find("static const uint8_t Wave[WAVE_COUNT][6]\n"), std::string::npos);
-    EXPECT_NE(bytes.find("#ifndef WAVE_H\n"), std::string::npos);
+    EXPECT_NE(bytes.find("#ifndef MOTIFS_WAVE_H\n"), std::string::npos);
 }
 
 TEST(FormatsTest, CRefusesASceneWithoutImages) {
