@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "export/open_descriptor.h"
+#include "files/descriptor_wait.h"
 #include "files/scene_file.h"
 #include "scene/scene.h"
 
@@ -39,20 +40,11 @@ std::optional<Identity> identity_of_descriptor(int fd) {
     return ::fstat(fd, &info) == 0 ? identity_of(info) : std::nullopt;
 }
 
-bool write_standard_output(const std::string& bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-        std::fflush(stdout) != 0) {
-        report_error("standard output", 0, std::strerror(errno));
-        std::clearerr(stdout); // reported once, here
-        return false;
-    }
-    return true;
-}
-
 // Like standard output: appended where the descriptor appends, never renamed over.
 bool write_descriptor(int fd, const std::string& name, const std::string& bytes) {
-    if (fd == STDOUT_FILENO) {
-        return write_standard_output(bytes);
+    if (fd == STDOUT_FILENO && std::fflush(stdout) != 0) {
+        report_error("standard output", 0, std::strerror(errno));
+        return false;
     }
     std::string_view rest = bytes;
     while (!rest.empty()) {
@@ -61,7 +53,11 @@ bool write_descriptor(int fd, const std::string& name, const std::string& bytes)
             if (errno == EINTR) {
                 continue;
             }
-            report_error(name, 0, std::strerror(errno));
+            if (is_not_ready(errno)) {
+                wait_until_ready(fd, true);
+                continue;
+            }
+            report_error(fd == STDOUT_FILENO ? "standard output" : name, 0, std::strerror(errno));
             return false;
         }
         rest.remove_prefix(static_cast<std::size_t>(written));

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "files/atomic_write.h"
+#include "files/descriptor_wait.h"
 #include "files/scene_file_parser.h"
 #include "scene/paths.h"
 
@@ -246,6 +247,10 @@ FileResult read_scene_descriptor(int fd, const std::string& name, Scene& scene,
         const ssize_t got = ::read(fd, block.get(), Block_Size);
         if (got < 0) {
             if (errno == EINTR) {
+                continue;
+            }
+            if (is_not_ready(errno)) {
+                wait_until_ready(fd, false);
                 continue;
             }
             return cannot_read(name, std::strerror(errno));

@@ -371,6 +371,33 @@ case_standard_input_scene() {
     done
     rm out.txt
 
+    # Pipes that the calling program made non-blocking: the read waits for the scene, and the
+    # write for a reader, instead of failing with "Resource temporarily unavailable".
+    write_scene lines big.scn 100
+    "$program" -f gif --scale 64 -o big.gif big.scn || fail "the GIF of big.scn was not written"
+    python3 - "$program" big.scn big.gif <<'PYTHON' || fail "non-blocking pipes were refused"
+import os, subprocess, sys, time
+program, scene, expected = sys.argv[1:]
+scene_in, scene_out = os.pipe()
+picture_in, picture_out = os.pipe()
+os.set_blocking(scene_in, False)
+os.set_blocking(picture_out, False)
+run = subprocess.Popen([program, "-f", "gif", "--scale", "64", "-o", "-", "-"],
+                       stdin=scene_in, stdout=picture_out)
+os.close(scene_in)
+os.close(picture_out)
+time.sleep(0.2)  # nothing to read yet
+with open(scene, "rb") as file:
+    os.write(scene_out, file.read())
+os.close(scene_out)
+time.sleep(0.2)  # the picture fills the pipe before anything reads it
+with os.fdopen(picture_in, "rb") as pipe:
+    picture = pipe.read()
+with open(expected, "rb") as file:
+    sys.exit(run.wait() != 0 or picture != file.read())
+PYTHON
+    rm big.scn big.gif
+
     # A bad scene there is named for where it came from.
     status_now=0
     printf ' 1 \r\n x' | "$program" -o - - >"$work/stdout" 2>"$work/stderr" || status_now=$?
