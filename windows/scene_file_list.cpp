@@ -40,12 +40,18 @@ void SceneFileList::set_directory(const QString& directory) {
     static_cast<void>(m_watcher->addPath(directory));
     m_listing = true;
     m_refreshing = false;
+    m_refresh_again = false;
     const QSignalBlocker blocker(this);
     clear();
     m_reader->request(directory);
 }
 
 void SceneFileList::refresh() {
+    // A folder being filled by another program changes with every file: one read at a time.
+    if (m_refreshing) {
+        m_refresh_again = true;
+        return;
+    }
     m_refreshing = true;
     m_reader->request(m_directory);
 }
@@ -55,13 +61,22 @@ void SceneFileList::show_contents(const DirectoryContents& contents) {
     if (contents.directory != m_directory) {
         return;
     }
+    // A change while a read is under way may have come after the read saw the directory:
+    // one more read follows.
+    const bool again = m_refreshing && (m_listing || m_refresh_again);
     if (m_listing) {
         m_listing = false;
         const QSignalBlocker blocker(this);
         addItems(contents.scene_files);
     } else if (m_refreshing) {
-        m_refreshing = false;
         show_again(contents.scene_files);
+    } else {
+        return;
+    }
+    m_refreshing = false;
+    m_refresh_again = false;
+    if (again) {
+        refresh();
     }
 }
 

@@ -29,7 +29,8 @@ public:
     void set_directory(const QString& directory);
 
     /// Lists the directory's files again once it has been read anew, keeping the selected
-    /// file selected while it is there; reports no choice.
+    /// file selected while it is there; reports no choice. Calls while that read is under way
+    /// make one more read after it, not one each.
     void refresh();
 
     /// The directory set last is still being read.
@@ -49,8 +50,9 @@ private:
     DirectoryReader* m_reader;
     QFileSystemWatcher* m_watcher;
     QString m_directory;
-    bool m_listing = false;    // the read asked for by set_directory has not come
-    bool m_refreshing = false; // a read asked for by refresh has not come
+    bool m_listing = false;       // the read asked for by set_directory has not come
+    bool m_refreshing = false;    // a read asked for by refresh has not come
+    bool m_refresh_again = false; // the disk changed again while that read was under way
 };
 
 } // namespace motifs

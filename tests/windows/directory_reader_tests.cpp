@@ -98,6 +98,7 @@ private slots:
     void a_dialog_reads_each_directory_once();
     void a_directory_left_before_its_read_ended_changes_nothing();
     void an_older_read_of_the_same_directory_is_dropped();
+    void changes_during_a_refresh_make_one_more_read();
 
 private:
     QString path(const QString& relative) const { return m_root->filePath(relative); }
@@ -243,6 +244,32 @@ void DirectoryReaderTests::an_older_read_of_the_same_directory_is_dropped() {
     QThreadPool::globalInstance()->waitForDone();
     QTest::qWait(20);
     QCOMPARE(delivered, QStringList{u"new.scn,only.scn"_s});
+}
+
+void DirectoryReaderTests::changes_during_a_refresh_make_one_more_read() {
+    DirectoryReader reader(nullptr, m_disk->read());
+    SceneFileList list(nullptr, &reader);
+    list.set_directory(path(u"b"_s));
+    QCOMPARE(list_items(&list), QStringList{u"only.scn"_s});
+    QCOMPARE(m_disk->reads(), 1);
+
+    // The refresh's read saw the directory before the new file came; the changes that come
+    // while it is under way ask for one read after it, not one each.
+    m_disk->hold(path(u"b"_s));
+    list.refresh();
+    QTRY_COMPARE(m_disk->waiting(), 1);
+    write_file(path(u"b/new.scn"_s), " 1 \r\n");
+    for (int change = 0; change < 3; ++change) {
+        list.refresh();
+    }
+    QTest::qWait(20);
+    QCOMPARE(m_disk->reads(), 2);
+
+    m_disk->release_all();
+    QTRY_COMPARE(list_items(&list), (QStringList{u"new.scn"_s, u"only.scn"_s}));
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(20);
+    QCOMPARE(m_disk->reads(), 3);
 }
 
 } // namespace motifs
