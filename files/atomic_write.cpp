@@ -490,7 +490,13 @@ FileResult AtomicWrite::prepare_in_place(std::string_view bytes) {
         return failed(m_path, error);
     }
     m_old_size = info.st_size;
+    m_bytes = bytes;
+    return FileResult::success(m_path);
+}
+
+FileResult AtomicWrite::copy_old_file() {
     // The copy must be whole and on the disk, name and all, before the first byte is rewritten.
+    // It is made only now, so that a batch holds no copies while its other files are written.
     m_backup_fd = create_named(m_directory, 0600, m_temporary);
     if (m_backup_fd < 0) {
         const int error = errno;
@@ -507,13 +513,12 @@ FileResult AtomicWrite::prepare_in_place(std::string_view bytes) {
         discard_temporary();
         return failed(m_path, error);
     }
-    m_bytes = bytes;
     return FileResult::success(m_path);
 }
 
 FileResult AtomicWrite::flush() {
     if (m_in_place) {
-        return FileResult::success(m_path); // the copy is on the disk; the rewrite flushes itself
+        return FileResult::success(m_path); // the rewrite flushes itself
     }
     if (sys::fsync(m_fd) != 0) {
         const int error = errno;
@@ -565,6 +570,9 @@ FileResult AtomicWrite::commit() {
 }
 
 FileResult AtomicWrite::commit_in_place() {
+    if (FileResult copied = copy_old_file(); !copied.ok()) {
+        return copied;
+    }
     const HeldSignals held;
     const auto size = static_cast<off_t>(m_bytes.size());
     if (!write_all(m_fd, m_bytes) || sys::ftruncate(m_fd, size) != 0 || sys::fsync(m_fd) != 0) {

@@ -67,6 +67,7 @@ public:
 private:
     FileResult prepare_rename(std::string_view bytes, const struct stat* existing);
     FileResult prepare_in_place(std::string_view bytes);
+    FileResult copy_old_file();
     FileResult commit_in_place();
     void discard_temporary();
 

@@ -388,6 +388,23 @@ TEST(AtomicWriteBatch, WritesEachFileAndLeavesAFailingOneAsItWas) {
     EXPECT_TRUE(batch.empty());
 }
 
+// A run killed while its batch is written must not leave a copy of every hard-linked file.
+TEST(AtomicWriteBatch, CopiesAFileRewrittenInPlaceOnlyWhenItsTurnComes) {
+    TempDir dir;
+    write_file(dir.file("a.txt"), "old a");
+    ASSERT_EQ(link(dir.file("a.txt").c_str(), dir.file("b.txt").c_str()), 0);
+    AtomicWriteBatch batch;
+    ASSERT_TRUE(batch.add(dir.file("a.txt"), "new a").ok());
+    ASSERT_TRUE(batch.add(dir.file("c.txt"), "new c").ok());
+    EXPECT_EQ(testing::list_directory(dir.path()), "a.txt\nb.txt\n") << "a copy before the commit";
+    const std::vector<AtomicWriteBatch::Outcome> outcomes = batch.commit();
+    for (const AtomicWriteBatch::Outcome& outcome : outcomes) {
+        EXPECT_TRUE(outcome.result.ok()) << outcome.result.message();
+    }
+    EXPECT_EQ(read_file(dir.file("b.txt")), "new a");
+    EXPECT_EQ(testing::list_directory(dir.path()), "a.txt\nb.txt\nc.txt\n");
+}
+
 TEST(AtomicWriteBatch, FindsTheFileAddedUnderAnyOfItsNames) {
     TempDir dir;
     write_file(dir.file("old.txt"), "old");
