@@ -51,13 +51,20 @@ void GridDrag::drag_along(const QPoint& from, const QPoint& to) {
 void GridDrag::finish() {
     if (m_dragging) {
         m_editor.end_drag();
+        // The first cell was toggled as the drag began; its release, even one that comes
+        // after the drag was cut short, is no click.
+        m_cells[static_cast<std::size_t>((m_pressed->row - First_Grid_Row) * m_columns +
+                                         m_pressed->column)]
+            ->setDown(false);
     }
     m_pressed.reset();
     m_dragging = false;
 }
 
 bool GridDrag::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
+    // A second press soon after a click comes as a double click: it is a press all the same.
+    const QEvent::Type type =
+        event->type() == QEvent::MouseButtonDblClick ? QEvent::MouseButtonPress : event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease) {
         return false;
@@ -86,10 +93,6 @@ bool GridDrag::eventFilter(QObject* watched, QEvent* event) {
         m_last_pointer = in_frame;
     } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
                m_pressed) {
-        if (m_dragging) {
-            // The first cell was toggled as the drag began; its release is no click.
-            button->setDown(false);
-        }
         finish();
     }
     return false;

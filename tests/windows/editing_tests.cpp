@@ -295,6 +295,41 @@ private slots:
         QCOMPARE(m_f->grid(), m_f->image(2));
     }
 
+    // A press that comes soon after a click arrives as a double click; it starts a drag all
+    // the same. Sent to the cell as the window would, since a double click cannot be held.
+    void drag_starts_with_a_double_click_and_ends_with_the_focus() {
+        m_f->click_led(6, 0);
+        ColourButton* first = m_f->led(6, 0);
+        const auto at = [&](int column) {
+            return first->mapFrom(
+                &m_f->window,
+                m_f->led(6, column)->mapTo(&m_f->window, m_f->led(6, column)->rect().center()));
+        };
+        const auto send = [&](QEvent::Type type, int column, Qt::MouseButtons held) {
+            const QPointF point = at(column);
+            QMouseEvent event(type, point, first->mapToGlobal(point), Qt::LeftButton, held, {});
+            QApplication::sendEvent(first, &event);
+        };
+        send(QEvent::MouseButtonDblClick, 0, Qt::LeftButton);
+        send(QEvent::MouseMove, 2, Qt::LeftButton);
+        send(QEvent::MouseMove, 4, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, 4, Qt::NoButton);
+        QCOMPARE(m_f->grid()[5], u"......"_s); // the first cell went dark, and so did the rest
+        QVERIFY(!first->isDown());
+
+        // A drag cut short as the window loses the focus: a release back on the first cell
+        // is no click of its own.
+        send(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+        send(QEvent::MouseMove, 2, Qt::LeftButton);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!m_f->window.isActiveWindow());
+        send(QEvent::MouseButtonRelease, 0, Qt::NoButton);
+        QCOMPARE(m_f->grid()[5], u"###..."_s);
+    }
+
     // Copied out, the image is the scene file's text for it; pasted onto another image, that
     // image becomes the same, and one undo takes the paste back.
     void clipboard_round_trip() {
