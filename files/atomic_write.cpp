@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -641,6 +642,21 @@ void AtomicWriteBatch::identify_directory(const std::string& directory, WritePla
     }
     place.directory_device = m_known.device;
     place.directory_inode = m_known.inode;
+}
+
+bool AtomicWriteBatch::full() const {
+    // Standard input, output and error, a scene being read, and a commit's copy of a file
+    // rewritten in place and its directory, with room to spare.
+    constexpr rlim_t Reserved = 16;
+    static const std::size_t room = [] {
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+            limit.rlim_cur >= Capacity + Reserved) {
+            return Capacity;
+        }
+        return static_cast<std::size_t>(limit.rlim_cur > Reserved ? limit.rlim_cur - Reserved : 1);
+    }();
+    return m_writes.size() >= room;
 }
 
 FileResult AtomicWriteBatch::add(const std::string& path, std::string_view bytes) {

@@ -100,7 +100,8 @@ FileResult write_file_atomically(const std::string& path, std::string_view bytes
 /// target is its old file or its whole new one.
 class AtomicWriteBatch final {
 public:
-    /// As many files as a batch holds open at once.
+    /// As many files as a batch holds open at once, fewer where the process may open fewer
+    /// descriptors (see full()).
     static constexpr std::size_t Capacity = 256;
 
     struct Outcome {
@@ -110,7 +111,9 @@ public:
 
     /// Prepares `bytes` for `path`; a failure leaves the target as it was and adds nothing.
     FileResult add(const std::string& path, std::string_view bytes);
-    bool full() const { return m_writes.size() >= Capacity; }
+    /// True once the batch holds Capacity files, or as many as the descriptor limit leaves
+    /// room for beside the few that reading a scene and a commit open for a moment.
+    bool full() const;
     /// The place in add()'s order of the file added since the last commit that lands where
     /// `path` would, if any.
     std::optional<std::size_t> find(const std::string& path) const;

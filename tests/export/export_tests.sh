@@ -167,6 +167,27 @@ case_comma_form() {
     done
 }
 
+case_few_descriptors() {
+    # A process that may open few files still converts every scene: its batches are smaller.
+    write_scene lines s0.scn 1 1,1,0=1
+    local i
+    for ((i = 1; i < 60; i++)); do
+        cp s0.scn "s$i.scn"
+    done
+    # Rewritten in place, as it has a second name: one more file to open as it commits.
+    printf 'old object\r\n' >s0.txt
+    ln s0.txt other-name.txt
+    local status_now=0
+    (ulimit -n 24 && exec "$program" s*.scn) >"$work/stdout" 2>"$work/stderr" || status_now=$?
+    status=$status_now
+    expect_status 0 "60 scenes with 24 descriptors"
+    expect_no_stderr
+    for ((i = 0; i < 60; i++)); do
+        expect_object "s$i.txt" "LDATA  32, 0, 0, 0, 0, 0"
+    done
+    cmp -s s0.txt other-name.txt || fail "the second name parted from the object file"
+}
+
 case_bad_among_good() {
     write_scene lines good1.scn 1 1,1,0=1
     write_scene lines good2.scn 1 1,6,5=1
