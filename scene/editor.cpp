@@ -209,15 +209,23 @@ bool SceneEditor::current_in_scene() const {
     return m_scene.Image_Courante >= 1 && m_scene.Image_Courante <= m_scene.Nombre_Images;
 }
 
-void SceneEditor::duplicate_image() {
+bool SceneEditor::shift_from_current() {
     const std::int16_t image = m_scene.Image_Courante;
     if (!current_in_scene() || m_scene.Nombre_Images >= Image_Max) {
-        return;
+        return false;
     }
     for (int slot = m_scene.Nombre_Images; slot >= image; --slot) {
         copy_slot(slot, slot + 1);
     }
     m_scene.Nombre_Images = static_cast<std::int16_t>(m_scene.Nombre_Images + 1);
+    return true;
+}
+
+void SceneEditor::duplicate_image() {
+    const std::int16_t image = m_scene.Image_Courante;
+    if (!shift_from_current()) {
+        return;
+    }
     set_image_field(static_cast<std::int16_t>(image + 1));
     m_view.set_count_label(m_scene.Nombre_Images);
     end_step(image);
@@ -225,14 +233,10 @@ void SceneEditor::duplicate_image() {
 
 void SceneEditor::insert_image() {
     const std::int16_t image = m_scene.Image_Courante;
-    if (!current_in_scene() || m_scene.Nombre_Images >= Image_Max) {
+    if (!shift_from_current()) {
         return;
     }
-    for (int slot = m_scene.Nombre_Images; slot >= image; --slot) {
-        copy_slot(slot, slot + 1);
-    }
     clear_slot(image);
-    m_scene.Nombre_Images = static_cast<std::int16_t>(m_scene.Nombre_Images + 1);
     set_image_field(image);
     m_view.set_count_label(m_scene.Nombre_Images);
     end_step(image);

@@ -115,6 +115,9 @@ private:
     void copy_slot(int from, int to);
     void clear_slot(int image);
     bool current_in_scene() const;
+    /// Moves the current image and those after it one slot on and counts one image more;
+    /// false, changing nothing, when the current image is outside the scene or it is full.
+    bool shift_from_current();
 
     Scene& m_scene;
     SceneView& m_view;
