@@ -80,7 +80,14 @@ end_runs() {
         kill -s "$signal" $! 2>/dev/null || true
         status_now=0
         wait $! 2>/dev/null || status_now=$?
-        ((status_now > 128)) && ((++ended))
+        # The machine's load changes how long a run takes: the window follows it, so that
+        # about as many kills land during a run as after it.
+        if ((status_now > 128)); then
+            ((++ended))
+            span=$((span * 11 / 10 + 1))
+        else
+            span=$((span * 9 / 10 + 1))
+        fi
         check_outputs
         if compgen -G 'out/.motifs-*' >/dev/null; then
             ((++leftovers))
