@@ -40,6 +40,10 @@
 #include "windows/path_text.h"
 #include "windows/sauver.h"
 
+#include "peak_memory.h"
+
+using motifs::bench::peak_resident_kb;
+
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,16 +78,6 @@ bool read_options(int argc, char** argv, Options& options) {
     }
     return options.files >= 0 && options.rounds > 0 && options.warm_up >= 0 &&
            (options.memory.empty() || options.memory == "motifs" || options.memory == "anchor");
-}
-
-long peak_resident_kb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return -1;
 }
 
 // Runs the event loop until `list` has been painted holding `count` items and that paint pass

@@ -21,6 +21,10 @@
 #include <QTimer>
 #include <unistd.h>
 
+#include "peak_memory.h"
+
+using motifs::bench::peak_resident_kb;
+
 namespace {
 
 std::int64_t now_ns(clockid_t clock) {
@@ -45,16 +49,6 @@ std::int64_t process_start_ns() {
     const std::int64_t ticks_per_second = sysconf(_SC_CLK_TCK);
     const std::int64_t since_boot = std::stoll(field) * (1'000'000'000 / ticks_per_second);
     return since_boot - (now_ns(CLOCK_BOOTTIME) - now_ns(CLOCK_MONOTONIC));
-}
-
-long peak_resident_kb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return -1;
 }
 
 double milliseconds_since(std::int64_t start_ns, std::int64_t at_ns) {
