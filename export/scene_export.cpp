@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "export/open_descriptor.h"
-#include "files/descriptor_wait.h"
+#include "files/descriptor_io.h"
 #include "files/scene_file.h"
 #include "scene/scene.h"
 
@@ -46,21 +46,9 @@ bool write_descriptor(int fd, const std::string& name, const std::string& bytes)
         report_error("standard output", 0, std::strerror(errno));
         return false;
     }
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        const ssize_t written = ::write(fd, rest.data(), rest.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (is_not_ready(errno)) {
-                wait_until_ready(fd, true);
-                continue;
-            }
-            report_error(fd == STDOUT_FILENO ? "standard output" : name, 0, std::strerror(errno));
-            return false;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(written));
+    if (!write_all_waiting(fd, bytes)) {
+        report_error(fd == STDOUT_FILENO ? "standard output" : name, 0, std::strerror(errno));
+        return false;
     }
     return true;
 }

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "files/atomic_write.h"
-#include "files/descriptor_wait.h"
+#include "files/descriptor_io.h"
 #include "files/scene_file_parser.h"
 #include "scene/paths.h"
 
@@ -244,15 +244,8 @@ FileResult read_scene_descriptor(int fd, const std::string& name, Scene& scene,
     constexpr std::size_t Block_Size = 64 * 1024;
     const auto block = std::make_unique_for_overwrite<char[]>(Block_Size);
     while (parser.wants_more()) {
-        const ssize_t got = ::read(fd, block.get(), Block_Size);
+        const ssize_t got = read_waiting(fd, block.get(), Block_Size);
         if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (is_not_ready(errno)) {
-                wait_until_ready(fd, false);
-                continue;
-            }
             return cannot_read(name, std::strerror(errno));
         }
         if (got == 0) {
