@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "files/scene_file.h"
 #include "scene/dialog_names.h"
 #include "scene/paths.h"
 #include "scene/scene.h"
@@ -28,6 +27,7 @@
 #include "windows/path_text.h"
 #include "windows/scene_chooser.h"
 #include "windows/scene_file_list.h"
+#include "windows/scene_load.h"
 
 namespace motifs {
 
@@ -134,15 +134,13 @@ void Charger::load() {
     if (alive.isNull()) {
         return;
     }
-    const FileResult result = Charger_Scene(m_scene);
+    const FileResult result = load_named_scene(m_scene, m_labels);
     setCursor(Qt::ArrowCursor);
     if (!result.ok()) {
         show_message(this, QString::fromStdString(result.message()));
         return;
     }
     emit loaded();
-    m_labels.set_path_label(QString::fromStdString(scene_file_path(m_scene)));
-    m_labels.set_count_label(m_scene.Nombre_Images);
     hide();
 }
 

@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -22,15 +21,14 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "files/image_text.h"
 #include "files/object_file.h"
-#include "files/scene_file.h"
 #include "scene/dialog_names.h"
 #include "scene/paths.h"
 #include "windows/about.h"
 #include "windows/charger.h"
 #include "windows/colour_button.h"
 #include "windows/colours.h"
+#include "windows/commands.h"
 #include "windows/drives.h"
 #include "windows/form_font.h"
 #include "windows/frame_box.h"
@@ -42,6 +40,7 @@
 #include "windows/program_title.h"
 #include "windows/sauver.h"
 #include "windows/scene_drop.h"
+#include "windows/scene_load.h"
 
 namespace motifs {
 
@@ -93,7 +92,7 @@ void Mainform::end_process_now() {
 
 Mainform::Mainform(Scene& scene, std::function<void()> end_process, QWidget* parent)
     : QMainWindow(parent), m_scene(scene), m_editor(scene, *this),
-      m_end_process(std::move(end_process)) {
+      m_end_process(std::move(end_process)), m_commands(this) {
     setObjectName(u"Mainform"_s);
     setWindowTitle(program_title());
 
@@ -108,7 +107,7 @@ Mainform::Mainform(Scene& scene, std::function<void()> end_process, QWidget* par
     create_speed_frame(central);
     create_buttons(central);
     create_menus();
-    create_shortcuts();
+    create_commands();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_playback_timer = new QTimer(this);
@@ -265,74 +264,6 @@ void Mainform::create_menus() {
     connect(help, &QAction::triggered, this, &Mainform::show_about);
 }
 
-void Mainform::create_shortcuts() {
-    // Keys of the window, whichever control has the focus; the field and the Speed bar keep
-    // the keys they have a meaning for themselves (Qt asks them first).
-    const struct {
-        QString name;
-        QList<QKeySequence> keys;
-        std::function<void()> step;
-    } steps[] = {
-        {u"undo"_s,
-         {Qt::CTRL | Qt::Key_Z},
-         [this] {
-             m_editor.undo();
-         }},
-        {u"redo"_s,
-         {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y},
-         [this] {
-             m_editor.redo();
-         }},
-        {u"copy"_s,
-         {Qt::CTRL | Qt::Key_C},
-         [this] {
-             copy_image();
-         }},
-        {u"paste"_s,
-         {Qt::CTRL | Qt::Key_V},
-         [this] {
-             paste_image();
-         }},
-        {u"duplicate"_s,
-         {Qt::CTRL | Qt::Key_D},
-         [this] {
-             m_editor.duplicate_image();
-         }},
-        {u"insert"_s,
-         {Qt::CTRL | Qt::Key_Insert},
-         [this] {
-             m_editor.insert_image();
-         }},
-        {u"delete"_s,
-         {Qt::CTRL | Qt::Key_Delete},
-         [this] {
-             m_editor.delete_image();
-         }},
-        {u"next"_s,
-         {Qt::CTRL | Qt::Key_PageDown},
-         [this] {
-             m_editor.avancer();
-         }},
-        {u"previous"_s,
-         {Qt::CTRL | Qt::Key_PageUp},
-         [this] {
-             m_editor.reculer();
-         }},
-        {u"generate"_s,
-         {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter},
-         [this] {
-             fichier_objet_clicked();
-         }},
-    };
-    for (const auto& step : steps) {
-        auto* action = new QAction(this);
-        action->setObjectName(u"key_"_s + step.name);
-        action->setShortcuts(step.keys);
-        connect(action, &QAction::triggered, this, step.step);
-        addAction(action);
-    }
-}
-
 void Mainform::show_image(std::int16_t image) {
     for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
@@ -444,31 +375,14 @@ void Mainform::open_scene_file(const QString& path) {
     const std::string chemin = m_scene.Chemin;
     const std::string nom_scene = m_scene.Nom_Scene;
     load_name_changed(m_scene, to_scene_path(file.absolutePath()), name.toStdString());
-    if (const FileResult result = Charger_Scene(m_scene); !result.ok()) {
+    if (const FileResult result = load_named_scene(m_scene, *this); !result.ok()) {
         // Nothing of the scene changed; where its files go stays as it was too.
         load_name_changed(m_scene, chemin, nom_scene);
         show_message(this, QString::fromStdString(result.message()));
         return;
     }
-    set_path_label(QString::fromStdString(scene_file_path(m_scene)));
-    set_count_label(m_scene.Nombre_Images);
     // A file opened this way is a step that undo takes back, as a load from the dialog is.
     m_editor.scene_loaded();
-}
-
-void Mainform::copy_image() {
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(format_image_text(m_editor.copy_image())));
-}
-
-void Mainform::paste_image() {
-    const ImageTextResult read =
-        parse_image_text(QGuiApplication::clipboard()->text().toStdString());
-    if (!read.ok()) {
-        show_message(this, QString::fromStdString(read.message()));
-        return;
-    }
-    m_editor.paste_image(*read.cells);
 }
 
 bool Mainform::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 #include "scene/editor.h"
 #include "scene/scene.h"
 #include "scene/scene_view.h"
+#include "windows/commands.h"
 #include "windows/main_labels.h"
 
 class QLabel;
@@ -70,10 +71,8 @@ public:
     /// as they were.
     void open_scene_file(const QString& path);
 
-    /// Ctrl+C and Ctrl+V: the current image through the system clipboard, as text in the
-    /// scene file's form. Text that is no image changes nothing and says why.
-    void copy_image();
-    void paste_image();
+    /// The window's commands: each with its keys, and the grid's menu built from them.
+    CommandTable& commands() { return m_commands; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,7 +88,8 @@ private:
     void create_speed_frame(QWidget* central);
     void create_buttons(QWidget* central);
     void create_menus();
-    void create_shortcuts();
+    /// The table of commands, in mainform_commands.cpp.
+    void create_commands();
 
     ColourButton* led(int row, int column) const { return m_leds[row - First_Grid_Row][column]; }
 
@@ -98,6 +98,7 @@ private:
     Scene& m_scene;
     SceneEditor m_editor;
     std::function<void()> m_end_process;
+    CommandTable m_commands;
 
     std::array<std::array<ColourButton*, Grid_Columns>, Grid_Rows> m_leds{};
     QWidget* m_speed = nullptr;
