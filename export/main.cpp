@@ -8,7 +8,7 @@
 
 #include "export/command_line.h"
 #include "export/scene_export.h"
-#include "files/atomic_write.h"
+#include "files/pending_files.h"
 
 namespace {
 

@@ -20,24 +20,9 @@ namespace motifs {
 
 namespace {
 
-struct Identity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool regular = false;
-};
-
-std::optional<Identity> identity_of(const struct stat& info) {
-    return Identity{info.st_dev, info.st_ino, S_ISREG(info.st_mode)};
-}
-
-std::optional<Identity> identity_of_path(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? identity_of(info) : std::nullopt;
-}
-
-std::optional<Identity> identity_of_descriptor(int fd) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 ? identity_of(info) : std::nullopt;
+// The scene file as a file that an output could replace: a regular one.
+std::optional<FileIdentity> regular_file(const struct stat& info) {
+    return S_ISREG(info.st_mode) ? std::optional(identity_of(info)) : std::nullopt;
 }
 
 // Like standard output: appended where the descriptor appends, never renamed over.
@@ -56,19 +41,18 @@ bool write_descriptor(int fd, const std::string& name, const std::string& bytes)
 } // namespace
 
 std::optional<std::string> RunOutputs::written_from(const std::string& path) const {
-    const std::optional<Identity> identity = identity_of_path(path);
+    const std::optional<FileIdentity> identity = identity_of_path(path);
     if (!identity) {
         return std::nullopt;
     }
     const auto same = [&](const Entry& entry) {
-        return entry.device == identity->device && entry.inode == identity->inode;
+        return entry.file == *identity;
     };
-    const auto before = [](const Entry& entry, const std::pair<dev_t, ino_t>& key) {
-        return std::pair(entry.device, entry.inode) < key;
+    const auto before = [](const Entry& entry, const FileIdentity& key) {
+        return entry.file < key;
     };
     const Entry* found = nullptr;
-    if (const auto sorted = std::lower_bound(m_sorted.begin(), m_sorted.end(),
-                                             std::pair(identity->device, identity->inode), before);
+    if (const auto sorted = std::lower_bound(m_sorted.begin(), m_sorted.end(), *identity, before);
         sorted != m_sorted.end() && same(*sorted)) {
         found = &*sorted;
     } else if (const auto recent = std::find_if(m_recent.begin(), m_recent.end(), same);
@@ -82,17 +66,16 @@ std::optional<std::string> RunOutputs::written_from(const std::string& path) con
 }
 
 void RunOutputs::add(const std::string& path, const std::string& scene) {
-    const std::optional<Identity> identity = identity_of_path(path);
+    const std::optional<FileIdentity> identity = identity_of_path(path);
     if (!identity) {
         return;
     }
-    m_recent.push_back({identity->device, identity->inode,
-                        static_cast<std::uint32_t>(m_names.size()),
+    m_recent.push_back({*identity, static_cast<std::uint32_t>(m_names.size()),
                         static_cast<std::uint32_t>(scene.size())});
     m_names.insert(m_names.end(), scene.begin(), scene.end());
     if (m_recent.size() >= Unsorted_Max) {
         const auto order = [](const Entry& a, const Entry& b) {
-            return std::pair(a.device, a.inode) < std::pair(b.device, b.inode);
+            return a.file < b.file;
         };
         // Stable, so that of two entries for one file the earlier is found.
         std::stable_sort(m_recent.begin(), m_recent.end(), order);
@@ -183,15 +166,15 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     Scene scene;
     SceneFileLines lines;
     FileResult read;
-    std::optional<Identity> scene_identity;
+    struct stat scene_info {};
     if (const std::optional<int> input_descriptor =
             input == Standard_Input ? STDIN_FILENO : open_descriptor_named(input)) {
         read = read_scene_descriptor(
             *input_descriptor, input == Standard_Input ? "standard input" : input, scene, &lines);
-        scene_identity = identity_of_descriptor(*input_descriptor);
+        ::fstat(*input_descriptor, &scene_info);
     } else {
         read = read_scene_file(input, scene, &lines);
-        scene_identity = identity_of_path(read.path);
+        ::stat(read.path.c_str(), &scene_info);
     }
     // Errors name the file as found, which may differ from the name given in letter case.
     const std::string& found = read.path.empty() ? input : read.path;
@@ -202,11 +185,10 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
 
     // The scene as found, and the file the output would replace: a scene named x.txt, -o naming
     // the scene in another letter case or through a link, or standard output appending to it.
-    const std::optional<Identity> output_identity =
+    const std::optional<FileIdentity> scene_file = regular_file(scene_info);
+    const std::optional<FileIdentity> output_identity =
         output_descriptor ? identity_of_descriptor(*output_descriptor) : identity_of_path(output);
-    if (scene_identity && output_identity && scene_identity->regular &&
-        scene_identity->device == output_identity->device &&
-        scene_identity->inode == output_identity->inode) {
+    if (scene_file && scene_file == output_identity) {
         const std::string shown =
             output == Standard_Output ? "on standard output" : quoted_file_name(output);
         report_error(found, 0, "the object file " + shown + " would replace the scene file");

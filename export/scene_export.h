@@ -10,7 +10,8 @@
 #include <sys/types.h>
 
 #include "export/formats.h"
-#include "files/atomic_write.h"
+#include "files/atomic_write_batch.h"
+#include "files/file_identity.h"
 
 namespace motifs {
 
@@ -34,8 +35,7 @@ private:
     // sorted by device and inode but for the latest few, which are looked at in turn. Deques
     // grow a block at a time, where a vector would briefly hold its old and new copies.
     struct Entry {
-        dev_t device;
-        ino_t inode;
+        FileIdentity file;
         std::uint32_t name_start;
         std::uint32_t name_size;
     };

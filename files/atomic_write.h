@@ -1,35 +1,17 @@
 #pragma once
 
-#include <cstddef>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include <sys/stat.h>
-
+#include "files/file_identity.h"
 #include "files/file_result.h"
 
 namespace motifs {
 
-/// Where a write lands: the directory and the name of the file at the end of any links, and
-/// that file when it exists already (its device and inode 0 when not).
-struct WritePlace {
-    dev_t directory_device = 0;
-    ino_t directory_inode = 0;
-    std::string name;
-    dev_t file_device = 0;
-    ino_t file_inode = 0;
-
-    /// The same file (another hard link to it), or the same name in the same directory.
-    bool same_as(const WritePlace& other) const;
-};
-
 /// One file replaced whole or not at all, in three phases so that many files can share their
-/// flushes: prepare() writes the new bytes beside the target, flush() brings them to the disk,
-/// commit() gives them the target's place. The target is untouched until commit(); one that goes
-/// without committing leaves no temporary file behind.
+/// flushes (see AtomicWriteBatch): prepare() writes the new bytes beside the target, flush()
+/// brings them to the disk, commit() gives them the target's place. The target is untouched
+/// until commit(); one that goes without committing leaves no temporary file behind.
 ///
 /// A link is followed to the file it names, which is created when missing; a link loop, or a
 /// link that cannot be followed, is an error and the link stays. The new file keeps the old
@@ -61,7 +43,7 @@ public:
     int descriptor() const;
     const std::string& path() const { return m_path; }
     /// Where the write lands, known once prepare() has succeeded; the directory's identity is
-    /// left out (0).
+    /// left out (unknown).
     const WritePlace& place() const { return m_place; }
 
 private:
@@ -75,8 +57,8 @@ private:
     std::string m_target;    // the file at the end of any links
     std::string m_directory; // the target's
     std::string m_temporary; // a named temporary file or backup copy; empty when there is none
-    int m_fd = -1;           // the temporary file, or the target when rewritten in place
-    int m_backup_fd = -1;    // the copy of the old file while rewriting in place
+    Descriptor m_fd;         // the temporary file, or the target when rewritten in place
+    Descriptor m_backup_fd;  // the copy of the old file while rewriting in place
     bool m_in_place = false;
     bool m_unnamed = false; // m_fd is an O_TMPFILE file with no name yet
     bool m_committed = false;
@@ -93,51 +75,5 @@ FileResult flush_directory(const std::string& directory, const std::string& path
 /// does, then flushes its directory: a failure of that last flush is a warning, since the file
 /// is written but the change may not survive a crash.
 FileResult write_file_atomically(const std::string& path, std::string_view bytes);
-
-/// Many files replaced, each whole or not at all, with their flushes shared: each add()
-/// prepares one; commit() flushes them all at once (one syncfs per file system), then renames
-/// each over its target, then flushes each directory once. After a crash at any moment each
-/// target is its old file or its whole new one.
-class AtomicWriteBatch final {
-public:
-    /// As many files as a batch holds open at once, fewer where the process may open fewer
-    /// descriptors (see full()).
-    static constexpr std::size_t Capacity = 256;
-
-    struct Outcome {
-        std::string path;
-        FileResult result;
-    };
-
-    /// Prepares `bytes` for `path`; a failure leaves the target as it was and adds nothing.
-    FileResult add(const std::string& path, std::string_view bytes);
-    /// True once the batch holds Capacity files, or as many as the descriptor limit leaves
-    /// room for beside the few that reading a scene and a commit open for a moment.
-    bool full() const;
-    /// The place in add()'s order of the file added since the last commit that lands where
-    /// `path` would, if any.
-    std::optional<std::size_t> find(const std::string& path) const;
-    bool empty() const { return m_writes.empty(); }
-    /// Commits every file added since the last commit, and says how each went, in order.
-    std::vector<Outcome> commit();
-
-private:
-    // The directory last looked at, for the places of the files in it.
-    struct KnownDirectory {
-        std::string path;
-        dev_t device = 0;
-        ino_t inode = 0;
-    };
-
-    void identify_directory(const std::string& directory, WritePlace& place) const;
-
-    std::vector<std::unique_ptr<AtomicWrite>> m_writes;
-    std::vector<WritePlace> m_places; // each write's, its directory identified
-    mutable KnownDirectory m_known;
-};
-
-/// Has SIGINT, SIGTERM and SIGHUP, unless ignored, remove the temporary files of writes under
-/// way before the process ends by the signal as it would have without this.
-void remove_temporary_files_on_signals();
 
 } // namespace motifs

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
 namespace motifs::system_calls {
 
 /// Decides, before each system call that writing a file makes, whether the call runs: 0 lets it
@@ -11,5 +17,34 @@ using Filter = int (*)(const char* call);
 /// Puts `filter` before every such call, for tests that fail each call in turn; nullptr, the
 /// default, lets every call run.
 void set_filter(Filter filter);
+
+// The calls themselves, each as its manual page has it but for the filter before it. Every
+// system call of a write goes through here, so that tests can fail each one in turn. Every
+// descriptor opened here is closed on exec.
+
+int open(const std::string& path, int flags, mode_t mode = 0);
+/// An unnamed file in `directory` (O_TMPFILE), open for writing.
+int open_tmpfile(const std::string& directory, mode_t mode);
+/// A refused close still closes: the descriptor is gone either way, as after a real failure.
+int close(int fd);
+ssize_t pread(int fd, char* buffer, std::size_t size, off_t offset);
+ssize_t pwrite(int fd, const char* bytes, std::size_t size, off_t offset);
+int fsync(int fd);
+int syncfs(int fd);
+int ftruncate(int fd, off_t size);
+int fchmod(int fd, mode_t mode);
+int fchown(int fd, uid_t owner, gid_t group);
+int fstat(int fd, struct stat* info);
+int stat(const std::string& path, struct stat* info);
+int lstat(const std::string& path, struct stat* info);
+ssize_t readlink(const std::string& path, char* buffer, std::size_t size);
+int access(const std::string& path, int mode);
+ssize_t llistxattr(const std::string& path, char* names, std::size_t size);
+ssize_t lgetxattr(const std::string& path, const char* name, char* value, std::size_t size);
+int fsetxattr(int fd, const char* name, const char* value, std::size_t size);
+/// Links `from`, relative to `from_directory`, as `to`, relative to the working directory.
+int linkat(int from_directory, const std::string& from, const std::string& to, int flags);
+int rename(const std::string& from, const std::string& to);
+int unlink(const std::string& path);
 
 } // namespace motifs::system_calls

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "files/atomic_write.h"
+#include "files/atomic_write_batch.h"
 #include "files/system_calls.h"
 #include "temp_dir.h"
 

@@ -14,6 +14,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "files/atomic_write_batch.h"
+#include "files/pending_files.h"
 #include "files/system_calls.h"
 #include "temp_dir.h"
 

@@ -1,0 +1,127 @@
+#include "files/atomic_write_batch.h"
+
+#include <map>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "files/pending_files.h"
+#include "files/system_calls.h"
+
+namespace motifs {
+
+namespace sys = system_calls;
+
+// A batch's named temporary files, one each at most, are all pending at once.
+static_assert(AtomicWriteBatch::Capacity < Pending_Max);
+
+void AtomicWriteBatch::identify_directory(const std::string& directory, WritePlace& place) const {
+    // The files of a batch mostly share one directory: it is looked at once.
+    if (directory != m_known.path || !m_known.identity.known()) {
+        struct stat info {};
+        m_known = {directory, {}};
+        if (sys::stat(directory, &info) == 0) {
+            m_known.identity = identity_of(info);
+        }
+    }
+    place.directory = m_known.identity;
+}
+
+bool AtomicWriteBatch::full() const {
+    // Standard input, output and error, a scene being read, and a commit's copy of a file
+    // rewritten in place and its directory, with room to spare.
+    constexpr rlim_t Reserved = 16;
+    static const std::size_t room = [] {
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+            limit.rlim_cur >= Capacity + Reserved) {
+            return Capacity;
+        }
+        return static_cast<std::size_t>(limit.rlim_cur > Reserved ? limit.rlim_cur - Reserved : 1);
+    }();
+    return m_writes.size() >= room;
+}
+
+FileResult AtomicWriteBatch::add(const std::string& path, std::string_view bytes) {
+    auto write = std::make_unique<AtomicWrite>(path);
+    FileResult prepared = write->prepare(bytes);
+    if (prepared.ok()) {
+        WritePlace place = write->place();
+        identify_directory(write->directory(), place);
+        m_places.push_back(std::move(place));
+        m_writes.push_back(std::move(write));
+    }
+    return prepared;
+}
+
+std::optional<std::size_t> AtomicWriteBatch::find(const std::string& path) const {
+    if (m_writes.empty()) {
+        return std::nullopt;
+    }
+    const LinkEnd end = walk_links(path);
+    if (end.error != 0) {
+        return std::nullopt;
+    }
+    WritePlace place = place_at(end);
+    identify_directory(directory_of(end.path), place);
+    for (std::size_t i = 0; i < m_places.size(); ++i) {
+        if (m_places[i].same_as(place)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<AtomicWriteBatch::Outcome> AtomicWriteBatch::commit() {
+    const std::size_t count = m_writes.size();
+    std::vector<Outcome> outcomes(count);
+    std::vector<bool> renames(count);
+    // One syncfs per file system where it holds several files; a file alone, or one on a file
+    // system whose syncfs failed, gets an fsync of its own, which says which file failed.
+    std::map<dev_t, std::vector<std::size_t>> by_device;
+    for (std::size_t i = 0; i < count; ++i) {
+        outcomes[i].path = m_writes[i]->path();
+        renames[i] = m_writes[i]->descriptor() >= 0;
+        if (!renames[i]) {
+            continue;
+        }
+        // The temporary file lies in its target's directory, on that directory's device.
+        if (m_places[i].directory.known()) {
+            by_device[m_places[i].directory.device].push_back(i);
+        } else {
+            outcomes[i].result = m_writes[i]->flush();
+        }
+    }
+    for (const auto& [device, members] : by_device) {
+        if (members.size() > 1 && sys::syncfs(m_writes[members.front()]->descriptor()) == 0) {
+            continue;
+        }
+        for (const std::size_t i : members) {
+            outcomes[i].result = m_writes[i]->flush();
+        }
+    }
+
+    // Every rename after every flush: a crash now finds each target old or whole and new.
+    std::map<std::string, std::vector<std::size_t>> by_directory;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!outcomes[i].result.ok()) {
+            continue;
+        }
+        outcomes[i].result = m_writes[i]->commit();
+        if (outcomes[i].result.ok() && renames[i]) {
+            by_directory[m_writes[i]->directory()].push_back(i);
+        }
+    }
+    for (const auto& [directory, members] : by_directory) {
+        const FileResult flushed = flush_directory(directory, {});
+        for (const std::size_t i : members) {
+            outcomes[i].result.warning = flushed.warning;
+        }
+    }
+    m_writes.clear();
+    m_places.clear();
+    m_known = {};
+    return outcomes;
+}
+
+} // namespace motifs

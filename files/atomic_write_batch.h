@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/atomic_write.h"
+#include "files/file_identity.h"
+#include "files/file_result.h"
+
+namespace motifs {
+
+/// Many files replaced, each whole or not at all, with their flushes shared: each add()
+/// prepares one; commit() flushes them all at once (one syncfs per file system), then renames
+/// each over its target, then flushes each directory once. After a crash at any moment each
+/// target is its old file or its whole new one.
+class AtomicWriteBatch final {
+public:
+    /// As many files as a batch holds open at once, fewer where the process may open fewer
+    /// descriptors (see full()).
+    static constexpr std::size_t Capacity = 256;
+
+    struct Outcome {
+        std::string path;
+        FileResult result;
+    };
+
+    /// Prepares `bytes` for `path`; a failure leaves the target as it was and adds nothing.
+    FileResult add(const std::string& path, std::string_view bytes);
+    /// True once the batch holds Capacity files, or as many as the descriptor limit leaves
+    /// room for beside the few that reading a scene and a commit open for a moment.
+    bool full() const;
+    /// The place in add()'s order of the file added since the last commit that lands where
+    /// `path` would, if any.
+    std::optional<std::size_t> find(const std::string& path) const;
+    bool empty() const { return m_writes.empty(); }
+    /// Commits every file added since the last commit, and says how each went, in order.
+    std::vector<Outcome> commit();
+
+private:
+    // The directory last looked at, for the places of the files in it.
+    struct KnownDirectory {
+        std::string path;
+        FileIdentity identity;
+    };
+
+    void identify_directory(const std::string& directory, WritePlace& place) const;
+
+    std::vector<std::unique_ptr<AtomicWrite>> m_writes;
+    std::vector<WritePlace> m_places; // each write's, its directory identified
+    mutable KnownDirectory m_known;
+};
+
+} // namespace motifs

@@ -1,0 +1,105 @@
+#include "files/system_calls.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace motifs::system_calls {
+
+namespace {
+
+Filter g_filter = nullptr;
+
+int refusal(const char* call) {
+    return g_filter == nullptr ? 0 : g_filter(call);
+}
+
+template <typename Call> auto run(const char* name, Call call) -> decltype(call()) {
+    if (const int error = refusal(name); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return call();
+}
+
+} // namespace
+
+void set_filter(Filter filter) {
+    g_filter = filter;
+}
+
+int open(const std::string& path, int flags, mode_t mode) {
+    return run("open", [&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
+}
+int open_tmpfile(const std::string& directory, mode_t mode) {
+    return run("open_tmpfile",
+               [&] { return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); });
+}
+int close(int fd) {
+    const int error = refusal("close");
+    const int result = ::close(fd);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    return result;
+}
+ssize_t pread(int fd, char* buffer, std::size_t size, off_t offset) {
+    return run("pread", [&] { return ::pread(fd, buffer, size, offset); });
+}
+ssize_t pwrite(int fd, const char* bytes, std::size_t size, off_t offset) {
+    return run("pwrite", [&] { return ::pwrite(fd, bytes, size, offset); });
+}
+int fsync(int fd) {
+    return run("fsync", [&] { return ::fsync(fd); });
+}
+int syncfs(int fd) {
+    return run("syncfs", [&] { return ::syncfs(fd); });
+}
+int ftruncate(int fd, off_t size) {
+    return run("ftruncate", [&] { return ::ftruncate(fd, size); });
+}
+int fchmod(int fd, mode_t mode) {
+    return run("fchmod", [&] { return ::fchmod(fd, mode); });
+}
+int fchown(int fd, uid_t owner, gid_t group) {
+    return run("fchown", [&] { return ::fchown(fd, owner, group); });
+}
+int fstat(int fd, struct stat* info) {
+    return run("fstat", [&] { return ::fstat(fd, info); });
+}
+int stat(const std::string& path, struct stat* info) {
+    return run("stat", [&] { return ::stat(path.c_str(), info); });
+}
+int lstat(const std::string& path, struct stat* info) {
+    return run("lstat", [&] { return ::lstat(path.c_str(), info); });
+}
+ssize_t readlink(const std::string& path, char* buffer, std::size_t size) {
+    return run("readlink", [&] { return ::readlink(path.c_str(), buffer, size); });
+}
+int access(const std::string& path, int mode) {
+    return run("access", [&] { return ::access(path.c_str(), mode); });
+}
+ssize_t llistxattr(const std::string& path, char* names, std::size_t size) {
+    return run("llistxattr", [&] { return ::llistxattr(path.c_str(), names, size); });
+}
+ssize_t lgetxattr(const std::string& path, const char* name, char* value, std::size_t size) {
+    return run("lgetxattr", [&] { return ::lgetxattr(path.c_str(), name, value, size); });
+}
+int fsetxattr(int fd, const char* name, const char* value, std::size_t size) {
+    return run("fsetxattr", [&] { return ::fsetxattr(fd, name, value, size, 0); });
+}
+int linkat(int from_directory, const std::string& from, const std::string& to, int flags) {
+    return run("linkat",
+               [&] { return ::linkat(from_directory, from.c_str(), AT_FDCWD, to.c_str(), flags); });
+}
+int rename(const std::string& from, const std::string& to) {
+    return run("rename", [&] { return ::rename(from.c_str(), to.c_str()); });
+}
+int unlink(const std::string& path) {
+    return run("unlink", [&] { return ::unlink(path.c_str()); });
+}
+
+} // namespace motifs::system_calls
