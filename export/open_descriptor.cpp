@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/file_identity.h"
+
 namespace motifs {
 
 namespace {
@@ -58,9 +60,7 @@ std::optional<int> descriptor_by_name(const std::string& path) {
 }
 
 bool same_directory(const struct stat& directory, const char* other) {
-    struct stat info {};
-    return ::stat(other, &info) == 0 && info.st_dev == directory.st_dev &&
-           info.st_ino == directory.st_ino;
+    return identity_of_path(other) == identity_of(directory);
 }
 
 // The device /proc is on, looked at once: a directory elsewhere holds no descriptors.
@@ -92,30 +92,21 @@ std::optional<int> descriptor_by_directory(const fs::path& path) {
 
 std::optional<int> open_descriptor_named(const std::string& path) {
     std::error_code error;
-    fs::path current = fs::absolute(path, error);
+    const fs::path absolute = fs::absolute(path, error);
     if (error) {
         return std::nullopt;
     }
     // Link by link, as the system would follow them, looking at each name on the way.
-    for (int hop = 0; hop < 40; ++hop) {
-        const fs::path normal = current.lexically_normal();
-        if (const std::optional<int> number = descriptor_by_name(normal.string())) {
-            return number;
+    std::optional<int> number;
+    walk_links(absolute.string(), [&](const std::string& name) {
+        const fs::path current(name);
+        number = descriptor_by_name(current.lexically_normal().string());
+        if (!number) {
+            number = descriptor_by_directory(current);
         }
-        if (const std::optional<int> number = descriptor_by_directory(current)) {
-            return number;
-        }
-        struct stat entry {};
-        if (::lstat(current.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
-            return std::nullopt;
-        }
-        const fs::path target = fs::read_symlink(current, error);
-        if (error) {
-            return std::nullopt;
-        }
-        current = target.is_absolute() ? target : current.parent_path() / target;
-    }
-    return std::nullopt;
+        return number.has_value();
+    });
+    return number;
 }
 
 } // namespace motifs
