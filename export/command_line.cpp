@@ -17,7 +17,8 @@ namespace {
 // An option's value as an error shows it: between single quotes, or quoted like a file name
 // when it holds a line end or a control character that could forge the message.
 std::string shown(const char* value) {
-    return needs_quoting(value) ? file_name_for_message(value) : "'" + std::string(value) + "'";
+    return needs_quoting(value) ? file_name_for_message(value)
+                                : std::string(1, '\'') + value + '\'';
 }
 
 constexpr char Program[] = "motifs-export";

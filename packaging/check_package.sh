@@ -7,6 +7,10 @@
 #                                                   the installed motifs-export there
 #   check_package.sh deb CPACK_CONFIG VERSION       builds the .deb, checks its fields and
 #                                                   lintian's verdict
+#   check_package.sh reproducible CPACK_CONFIG SOURCE_DIR
+#                                                   two .deb files made apart in time are the
+#                                                   same bytes, dated by the last commit or by
+#                                                   SOURCE_DATE_EPOCH
 #   check_package.sh needs-maintainer CPACK_CONFIG MAINTAINER
 #                                                   cpack refuses a .deb without a maintainer
 set -euo pipefail
@@ -148,10 +152,53 @@ check_needs_maintainer() {
     ! compgen -G "$scratch/*.deb" >/dev/null || fail "a .deb was left behind"
 }
 
+# make_deb CPACK_CONFIG DIRECTORY: builds the .deb into DIRECTORY and prints its path.
+make_deb() {
+    local config=$1 directory=$2
+    cpack --config "$config" -B "$directory" >"$directory.log" 2>&1 ||
+        { cat "$directory.log" >&2; fail "cpack failed"; }
+    local debs=("$directory"/*.deb)
+    [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one .deb, got: ${debs[*]}"
+    echo "${debs[0]}"
+}
+
+# dates_in DEB: the modification times its files carry, each once, in seconds since 1970.
+dates_in() {
+    local tree
+    tree=$(mktemp -d "$scratch/tree.XXXXXX")
+    dpkg-deb -x "$1" "$tree"
+    find "$tree" -mindepth 1 -exec stat -c %Y {} + | sort -u
+}
+
+check_reproducible() {
+    local config=$1 source=$2 first second
+    unset SOURCE_DATE_EPOCH
+    first=$(make_deb "$config" "$scratch/first")
+    # A second apart at least, so that a date taken from the clock would differ.
+    sleep 1.1
+    second=$(make_deb "$config" "$scratch/second")
+    cmp "$first" "$second" || fail "two .deb files of one tree differ"
+
+    # Every file carries the last commit's date (or the release's, outside a git checkout).
+    if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+        local committed
+        committed=$(git -C "$source" log -1 --format=%ct)
+        [[ $(dates_in "$first") == "$committed" ]] ||
+            fail "the files are not dated by the last commit ($committed): $(dates_in "$first")"
+    fi
+
+    # A date from the caller is the one used.
+    local given
+    given=$(SOURCE_DATE_EPOCH=1000000000 make_deb "$config" "$scratch/given")
+    [[ $(dates_in "$given") == 1000000000 ]] ||
+        fail "SOURCE_DATE_EPOCH=1000000000 not honoured: $(dates_in "$given")"
+}
+
 case ${1-} in
 metadata) check_metadata "${@:2}" ;;
 install) check_install "$2" ;;
 deb) check_deb "$2" "$3" ;;
 needs-maintainer) check_needs_maintainer "$2" "$3" ;;
+reproducible) check_reproducible "$2" "$3" ;;
 *) fail "unknown check '${1-}'" ;;
 esac

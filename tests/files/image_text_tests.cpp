@@ -49,8 +49,10 @@ TEST(ImageText, ReadsWhatTheSceneFileReaderReads) {
     std::string commas;
     std::string lf_tabs;
     for (int i = 0; i < 64; ++i) {
-        commas += (i == 0 ? "" : ",") + std::to_string(i % 2);
-        lf_tabs += (i % 8 == 0 ? "\n\t" : "\t") + std::string(i % 2 == 1 ? "+1" : "0");
+        commas += i == 0 ? "" : ",";
+        commas += std::to_string(i % 2);
+        lf_tabs += i % 8 == 0 ? "\n\t" : "\t";
+        lf_tabs += i % 2 == 1 ? "+1" : "0";
     }
     for (const std::string& text : {commas, lf_tabs, commas + "\r\n\r\n"}) {
         SCOPED_TRACE(text.substr(0, 30));
