@@ -13,6 +13,8 @@
 #include "windows/charger.h"
 #include "windows/mainform.h"
 
+#include "message_box_guard.h"
+
 namespace motifs {
 
 using namespace Qt::Literals::StringLiterals;
@@ -89,6 +91,7 @@ int main(int argc, char* argv[]) {
     motifs::direction_from_options = QGuiApplication::layoutDirection();
     QApplication::setStyle(QStringLiteral("Fusion"));
     QLocale::setDefault(QLocale::c());
+    motifs::testing::MessageBoxGuard guard(app);
     motifs::ApplicationTests tests;
     return QTest::qExec(&tests, argc, argv);
 }

@@ -32,6 +32,8 @@
 #include "windows/main_labels.h"
 #include "windows/scene_file_list.h"
 
+#include "message_box_guard.h"
+
 namespace motifs::testing {
 
 /// Notes everything the dialogs write into the main window's labels.
@@ -84,6 +86,7 @@ private:
         }
     }
 
+    AwaitMessageBoxes m_awaiting;
     std::function<void()> m_while_shown;
     QTimer m_timer;
 };

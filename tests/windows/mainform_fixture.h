@@ -20,6 +20,8 @@
 #include "windows/colours.h"
 #include "windows/mainform.h"
 
+#include "message_box_guard.h"
+
 namespace motifs::testing {
 
 using namespace Qt::Literals::StringLiterals;
@@ -110,6 +112,7 @@ struct MainformFixture {
 /// pressing OK in each, or running `in_box` instead when one is given.
 inline QStringList collect_message_boxes(const std::function<void()>& action,
                                          const std::function<void()>& in_box = {}) {
+    const AwaitMessageBoxes awaiting;
     QStringList texts;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
