@@ -90,6 +90,9 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
         argv[0] = program_name;
     }
 
+    // From the first argument on, with getopt's state as new, however often it has run.
+    optind = 0;
+
     ParsedCommandLine parsed;
     CommandLine& command = parsed.command;
     ExportOptions& options = command.options;
@@ -221,8 +224,14 @@ std::string help_text() {
            "\n"
            "  -f, --format=NAME  the format to write, ldata unless given (see below)\n"
            "      --name=NAME    c: the array name, from the scene file name unless given\n"
-           "      --interval=MS  c, json, gif: each image's time, 100 to 2000 ms (500)\n"
-           "      --scale=N      png, gif: pixels a side per LED, 1 to 64 (16)\n"
+           "      --interval=MS  c, json, gif: each image's time, " +
+           std::to_string(Interval_Min) + " to " + std::to_string(Interval_Max) + " ms (" +
+           std::to_string(Interval_Default) +
+           ")\n"
+           "      --scale=N      png, gif: pixels a side per LED, " +
+           std::to_string(Scale_Min) + " to " + std::to_string(Scale_Max) + " (" +
+           std::to_string(Scale_Default) +
+           ")\n"
            "      --grid=C       png: C images a row of the sheet; one row by default\n"
            "  -o, --output=FILE  write the output of the single SCENE to FILE;\n"
            "                     with FILE -, write it to standard output; a FILE\n"

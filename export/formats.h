@@ -7,6 +7,7 @@
 #include "files/file_result.h"
 #include "files/scene_file_parser.h"
 #include "scene/paths.h"
+#include "scene/playback_interval.h"
 #include "scene/scene.h"
 
 namespace motifs {
@@ -34,11 +35,6 @@ inline constexpr FormatName Format_Names[] = {
 std::optional<Format> format_named(std::string_view name);
 const char* format_name(Format format);
 const char* format_extension(Format format);
-
-// The playback interval: the window's Speed bar runs from 100 to 2000 ms and starts at 500.
-inline constexpr int Interval_Min = 100;
-inline constexpr int Interval_Max = 2000;
-inline constexpr int Interval_Default = 500;
 
 // Pixels per LED in the pictures: one pixel is the least, and a 100-image sheet at the most
 // stays within what image viewers open.

@@ -24,6 +24,7 @@
 #include "files/object_file.h"
 #include "scene/dialog_names.h"
 #include "scene/paths.h"
+#include "scene/playback_interval.h"
 #include "windows/about.h"
 #include "windows/charger.h"
 #include "windows/colour_button.h"
@@ -195,8 +196,8 @@ void Mainform::create_speed_frame(QWidget* central) {
     auto* speed = new QScrollBar(Qt::Horizontal, central);
     speed->setObjectName(u"Speed"_s);
     speed->setGeometry(272, 152, 201, 25);
-    speed->setRange(100, 2000);
-    speed->setValue(500);
+    speed->setRange(Interval_Min, Interval_Max);
+    speed->setValue(Interval_Default);
     speed->setSingleStep(1);
     speed->setPageStep(1);
     // Only finished changes count: nothing while the thumb is dragged, its value on release.

@@ -492,39 +492,16 @@ EOF
 case_wrong_command_line() {
     write_scene lines vague.scn 1
     write_scene lines autre.scn 1
+    # What the program does with a wrong command line, once for each way of finding it wrong:
+    # getopt's own message, ours, and ours after the scenes are known. Each case's exact text is
+    # in command_line_tests.cpp.
     local -a cases=(
         ""
-        "-o"
-        "vague.scn -o"
-        "-x vague.scn"
         "--bogus vague.scn"
-        "--help=yes"
-        "-o out.txt vague.scn autre.scn"
         "-o a.txt -o b.txt vague.scn"
         "-"
-        "-f bogus vague.scn"
-        "--format"
-        "-f C vague.scn"
-        "-f c -f hex vague.scn"
-        "--name wave vague.scn"
-        "-f hex --name wave vague.scn"
-        "-f c --name 2wave vague.scn"
-        "-f c --name int vague.scn"
-        "-f c --name wave vague.scn autre.scn"
-        "-f c --name a --name b vague.scn"
-        "-f gif --interval 99 vague.scn"
         "-f gif --interval 2001 vague.scn"
-        "-f gif --interval 10x vague.scn"
-        "-f gif --interval= vague.scn"
-        "-f hex --interval 200 vague.scn"
-        "--interval 200 vague.scn"
-        "-f png --scale 0 vague.scn"
-        "-f png --scale 65 vague.scn"
-        "-f png --scale -1 vague.scn"
-        "-f c --scale 2 vague.scn"
-        "-f gif --grid 2 vague.scn"
-        "-f png --grid 0 vague.scn"
-        "-f png --grid 101 vague.scn"
+        "-o out.txt vague.scn autre.scn"
     )
     local arguments
     for arguments in "${cases[@]}"; do

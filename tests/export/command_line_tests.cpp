@@ -1,0 +1,238 @@
+#include "export/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace motifs {
+namespace {
+
+struct Parsed {
+    ParsedCommandLine result;
+    std::string printed; // what getopt printed on standard error
+};
+
+Parsed parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "/usr/local/bin/motifs-export");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    ::testing::internal::CaptureStderr();
+    Parsed parsed{parse_command_line(static_cast<int>(arguments.size()), argv.data()), {}};
+    parsed.printed = ::testing::internal::GetCapturedStderr();
+    return parsed;
+}
+
+std::string shown(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) {
+        text += "[" + argument + "]";
+    }
+    return text;
+}
+
+struct Refused {
+    std::vector<std::string> arguments;
+    std::string error; // ours, or empty when getopt says what is wrong
+    std::string printed = {};
+};
+
+const std::string Formats = "; the formats are ldata, c, hex, json, png, gif";
+const std::string Not_A_Name = " is no name for a C array: a letter, then letters, digits and "
+                               "single underscores, and no keyword";
+
+TEST(CommandLine, RefusesAWrongCommandLineSayingWhatIsWrong) {
+    const Refused table[] = {
+        {{}, "missing scene file"},
+        {{"-f", "png"}, "missing scene file"},
+        {{"-o"}, {}, "motifs-export: option requires an argument -- 'o'\n"},
+        {{"vague.scn", "-o"}, {}, "motifs-export: option requires an argument -- 'o'\n"},
+        {{"-x", "vague.scn"}, {}, "motifs-export: invalid option -- 'x'\n"},
+        {{"--bogus", "vague.scn"}, {}, "motifs-export: unrecognized option '--bogus'\n"},
+        {{"--help=yes"}, {}, "motifs-export: option '--help' doesn't allow an argument\n"},
+        {{"--format"}, {}, "motifs-export: option '--format' requires an argument\n"},
+        {{"-o", "out.txt", "vague.scn", "autre.scn"},
+         "option -o takes a single scene file, but 2 were given"},
+        {{"-o", "a.txt", "-o", "b.txt", "vague.scn"}, "option -o given more than once"},
+        {{"-"}, "a scene read from standard input needs -o"},
+        {{"vague.scn", "/dev/stdin"}, "a scene read from standard input needs -o"},
+        {{"/dev/fd/0"}, "a scene read from standard input needs -o"},
+        {{"vague.scn", "/dev/fd/5"}, "/dev/fd/5: a scene read from an open descriptor needs -o"},
+        {{"/proc/self/fd/7"}, "/proc/self/fd/7: a scene read from an open descriptor needs -o"},
+        {{"-f", "bogus", "vague.scn"}, "unknown format 'bogus'" + Formats},
+        {{"-f", "C", "vague.scn"}, "unknown format 'C'" + Formats},
+        {{"-f", "", "vague.scn"}, "unknown format ''" + Formats},
+        {{"-f", "c", "-f", "hex", "vague.scn"}, "option --format given more than once"},
+        {{"-f", "c", "--format=c", "vague.scn"}, "option --format given more than once"},
+        {{"--name", "wave", "vague.scn"}, "option --name is for the format c, not ldata"},
+        {{"-f", "hex", "--name", "wave", "vague.scn"},
+         "option --name is for the format c, not hex"},
+        {{"-f", "c", "--name", "2wave", "vague.scn"}, "--name '2wave'" + Not_A_Name},
+        {{"-f", "c", "--name", "int", "vague.scn"}, "--name 'int'" + Not_A_Name},
+        {{"-f", "c", "--name", "a__b", "vague.scn"}, "--name 'a__b'" + Not_A_Name},
+        {{"-f", "c", "--name", "wave", "vague.scn", "autre.scn"},
+         "option --name takes a single scene file, but 2 were given"},
+        {{"-f", "c", "--name", "a", "--name", "b", "vague.scn"},
+         "option --name given more than once"},
+        {{"-f", "gif", "--interval", "99", "vague.scn"},
+         "--interval takes a whole number from 100 to 2000, not '99'"},
+        {{"-f", "gif", "--interval", "2001", "vague.scn"},
+         "--interval takes a whole number from 100 to 2000, not '2001'"},
+        {{"-f", "gif", "--interval", "10x", "vague.scn"},
+         "--interval takes a whole number from 100 to 2000, not '10x'"},
+        {{"-f", "gif", "--interval", " 200", "vague.scn"},
+         "--interval takes a whole number from 100 to 2000, not ' 200'"},
+        {{"-f", "gif", "--interval", "+200", "vague.scn"},
+         "--interval takes a whole number from 100 to 2000, not '+200'"},
+        {{"-f", "gif", "--interval=", "vague.scn"},
+         "--interval takes a whole number from 100 to 2000, not ''"},
+        {{"-f", "gif", "--interval", "99999999999", "vague.scn"},
+         "--interval takes a whole number from 100 to 2000, not '99999999999'"},
+        {{"-f", "hex", "--interval", "200", "vague.scn"},
+         "option --interval is for the formats c, json and gif, not hex"},
+        {{"--interval", "200", "vague.scn"},
+         "option --interval is for the formats c, json and gif, not ldata"},
+        {{"-f", "gif", "--interval", "200", "--interval", "300", "vague.scn"},
+         "option --interval given more than once"},
+        {{"-f", "png", "--scale", "0", "vague.scn"},
+         "--scale takes a whole number from 1 to 64, not '0'"},
+        {{"-f", "png", "--scale", "65", "vague.scn"},
+         "--scale takes a whole number from 1 to 64, not '65'"},
+        {{"-f", "png", "--scale", "-1", "vague.scn"},
+         "--scale takes a whole number from 1 to 64, not '-1'"},
+        {{"-f", "c", "--scale", "2", "vague.scn"},
+         "option --scale is for the formats png and gif, not c"},
+        {{"-f", "gif", "--grid", "2", "vague.scn"}, "option --grid is for the format png, not gif"},
+        {{"-f", "png", "--grid", "0", "vague.scn"},
+         "--grid takes a whole number from 1 to 100, not '0'"},
+        {{"-f", "png", "--grid", "101", "vague.scn"},
+         "--grid takes a whole number from 1 to 100, not '101'"},
+        // A value that could forge the message is quoted as a file name is.
+        {{"-f", "png\nmotifs-export: fine", "vague.scn"},
+         "unknown format 'png'$'\\n''motifs-export: fine'" + Formats},
+    };
+    for (const Refused& row : table) {
+        SCOPED_TRACE(shown(row.arguments));
+        const Parsed parsed = parse(row.arguments);
+        EXPECT_TRUE(parsed.result.usage_error);
+        EXPECT_EQ(parsed.result.error, row.error);
+        EXPECT_EQ(parsed.printed, row.printed);
+    }
+}
+
+struct Accepted {
+    std::vector<std::string> arguments;
+    CommandLine::Action action = CommandLine::Action::Convert;
+    std::vector<std::string> inputs = {};
+    std::optional<std::string> output = std::nullopt;
+    ExportOptions options = {};
+};
+
+ExportOptions with(Format format, int interval = Interval_Default, int scale = Scale_Default,
+                   int grid = 0, std::string name = {}) {
+    ExportOptions options;
+    options.format = format;
+    options.interval_ms = interval;
+    options.scale = scale;
+    options.grid_columns = grid;
+    options.name = std::move(name);
+    return options;
+}
+
+TEST(CommandLine, ReadsOptionsAndScenesInAnyOrder) {
+    using Action = CommandLine::Action;
+    const Accepted table[] = {
+        {{"vague.scn"}, Action::Convert, {"vague.scn"}},
+        {{"a.scn", "b.scn", "c.scn"}, Action::Convert, {"a.scn", "b.scn", "c.scn"}},
+        {{"vague.scn", "-o", "out.txt"}, Action::Convert, {"vague.scn"}, "out.txt"},
+        {{"--output=out.txt", "vague.scn"}, Action::Convert, {"vague.scn"}, "out.txt"},
+        {{"-oout.txt", "vague.scn"}, Action::Convert, {"vague.scn"}, "out.txt"},
+        {{"-o", "-", "-"}, Action::Convert, {"-"}, "-"},
+        {{"-o", "x.txt", "/dev/stdin"}, Action::Convert, {"/dev/stdin"}, "x.txt"},
+        // "--" ends the options: what follows is a scene, whatever it looks like.
+        {{"--", "-f"}, Action::Convert, {"-f"}},
+        {{"-fc", "--name=wave", "x.scn"},
+         Action::Convert,
+         {"x.scn"},
+         {},
+         with(Format::C, Interval_Default, Scale_Default, 0, "wave")},
+        {{"-f", "json", "--interval", "100", "x.scn"},
+         Action::Convert,
+         {"x.scn"},
+         {},
+         with(Format::Json, 100)},
+        {{"x.scn", "--interval=2000", "-f", "gif", "--scale", "64"},
+         Action::Convert,
+         {"x.scn"},
+         {},
+         with(Format::Gif, 2000, 64)},
+        {{"-f", "png", "--scale", "1", "--grid", "100", "x.scn"},
+         Action::Convert,
+         {"x.scn"},
+         {},
+         with(Format::Png, Interval_Default, 1, 100)},
+        {{"-f", "png", "--grid", "1", "x.scn"},
+         Action::Convert,
+         {"x.scn"},
+         {},
+         with(Format::Png, Interval_Default, Scale_Default, 1)},
+        {{"-f", "ldata", "x.scn"}, Action::Convert, {"x.scn"}},
+        // --help and --version act as soon as they are met, whatever follows.
+        {{"--help"}, Action::Help},
+        {{"vague.scn", "--help", "--bogus"}, Action::Help, {}},
+        {{"--version", "-x"}, Action::Version},
+    };
+    for (const Accepted& row : table) {
+        SCOPED_TRACE(shown(row.arguments));
+        const Parsed parsed = parse(row.arguments);
+        EXPECT_FALSE(parsed.result.usage_error);
+        EXPECT_EQ(parsed.result.error, "");
+        EXPECT_EQ(parsed.printed, "");
+        const CommandLine& command = parsed.result.command;
+        EXPECT_EQ(command.action, row.action);
+        if (row.action == CommandLine::Action::Convert) {
+            EXPECT_EQ(command.inputs, row.inputs);
+        }
+        EXPECT_EQ(command.output, row.output);
+        EXPECT_EQ(command.options.format, row.options.format);
+        EXPECT_EQ(command.options.interval_ms, row.options.interval_ms);
+        EXPECT_EQ(command.options.scale, row.options.scale);
+        EXPECT_EQ(command.options.grid_columns, row.options.grid_columns);
+        EXPECT_EQ(command.options.name, row.options.name);
+    }
+}
+
+TEST(CommandLine, ObjectFileGoesBesideTheSceneWithTheFormatsExtension) {
+    const struct {
+        const char* scene;
+        Format format;
+        const char* output;
+    } table[] = {
+        {"vague.scn", Format::Ldata, "vague.txt"},
+        {"dir/vague.SCN", Format::Ldata, "dir/vague.txt"},
+        {"vague", Format::Ldata, "vague.txt"},
+        {".vague", Format::Ldata, ".vague.txt"},
+        {"a.b/vague", Format::C, "a.b/vague.h"},
+        {"vague.scn", Format::Png, "vague.png"},
+        {"vague.tar.scn", Format::Gif, "vague.tar.gif"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.scene);
+        EXPECT_EQ(object_path_beside(row.scene, row.format), row.output);
+    }
+}
+
+TEST(CommandLine, HelpGivesTheRangesTheOptionsTake) {
+    const std::string help = help_text();
+    EXPECT_NE(help.find("each image's time, 100 to 2000 ms (500)\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("pixels a side per LED, 1 to 64 (16)\n"), std::string::npos) << help;
+    EXPECT_EQ(usage_hint(), "Usage: motifs-export [OPTION]... SCENE...\n"
+                            "Try 'motifs-export --help' for more information.\n");
+}
+
+} // namespace
+} // namespace motifs
