@@ -7,6 +7,7 @@
 #include "scene/history.h"
 #include "scene/scene.h"
 #include "scene/scene_view.h"
+#include "scene/transforms.h"
 
 namespace motifs {
 
@@ -99,6 +100,17 @@ public:
     /// the end; shows the image that takes its place (the new last one when it was the last).
     /// Only for an image of the scene, never below one image.
     void delete_image();
+
+    /// Transforms the 36 grid cells of the current image and shows it (see transform_cells).
+    void transform_image(ImageTransform transform);
+
+    /// Moves image `from` to place `to`, the images between moving up or down one place to
+    /// make room, and makes it current there. Only between images of the scene
+    /// (1..Nombre_Images).
+    void move_image(std::int16_t from, std::int16_t to);
+    /// The current image one place earlier or later, where it stays current.
+    void move_image_earlier();
+    void move_image_later();
 
     const History& history() const { return m_history; }
     Scene& scene() { return m_scene; }
