@@ -35,6 +35,7 @@
 #include "windows/frame_box.h"
 #include "windows/grid_drag.h"
 #include "windows/grid_keys.h"
+#include "windows/grid_menu.h"
 #include "windows/message_box.h"
 #include "windows/path_label.h"
 #include "windows/path_text.h"
@@ -145,6 +146,7 @@ void Mainform::create_grid(QWidget* central) {
         }
     }
     m_drag = new GridDrag(cells, Grid_Columns, frame1, m_editor, this);
+    m_grid_menu = new GridMenu(m_commands, frame1, cells, this);
     new GridKeys(std::move(cells), Grid_Columns, this);
 }
 

@@ -24,6 +24,7 @@ class About;
 class Charger;
 class ColourButton;
 class GridDrag;
+class GridMenu;
 class PathLabel;
 class Sauver;
 
@@ -90,6 +91,8 @@ private:
     void create_menus();
     /// The table of commands, in mainform_commands.cpp.
     void create_commands();
+    /// The commands of the grid's menu on the current image and its place.
+    void add_image_commands();
 
     ColourButton* led(int row, int column) const { return m_leds[row - First_Grid_Row][column]; }
 
@@ -103,6 +106,7 @@ private:
     std::array<std::array<ColourButton*, Grid_Columns>, Grid_Rows> m_leds{};
     QWidget* m_speed = nullptr;
     GridDrag* m_drag = nullptr;
+    GridMenu* m_grid_menu = nullptr;
     QLineEdit* m_image_field = nullptr;
     QLabel* m_count_label = nullptr;
     PathLabel* m_path_label = nullptr;

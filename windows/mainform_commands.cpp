@@ -6,7 +6,9 @@
 #include <QKeySequence>
 
 #include "scene/editor.h"
+#include "scene/transforms.h"
 #include "windows/commands.h"
+#include "windows/grid_menu.h"
 #include "windows/image_clipboard.h"
 #include "windows/mainform.h"
 
@@ -66,6 +68,85 @@ void Mainform::create_commands() {
          u"Generate file"_s,
          {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter},
          std::bind_front(&Mainform::fichier_objet_clicked, this)},
+    };
+    for (const Command& command : commands) {
+        m_commands.add(command);
+    }
+    add_image_commands();
+}
+
+void Mainform::add_image_commands() {
+    SceneEditor* editor = &m_editor;
+    const auto transform = [editor](ImageTransform how) {
+        return [editor, how] {
+            editor->transform_image(how);
+        };
+    };
+    const auto ctrl_shift = [](Qt::Key key) {
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | key);
+    };
+    const Command commands[] = {
+        {u"move_earlier"_s,
+         u"Move earlier"_s,
+         {ctrl_shift(Qt::Key_PageUp)},
+         std::bind_front(&SceneEditor::move_image_earlier, editor),
+         MenuGroup::Order},
+        {u"move_later"_s,
+         u"Move later"_s,
+         {ctrl_shift(Qt::Key_PageDown)},
+         std::bind_front(&SceneEditor::move_image_later, editor),
+         MenuGroup::Order},
+        {u"shift_left"_s,
+         u"Shift left"_s,
+         {ctrl_shift(Qt::Key_Left)},
+         transform(ImageTransform::Shift_Left),
+         MenuGroup::Transforms},
+        {u"shift_right"_s,
+         u"Shift right"_s,
+         {ctrl_shift(Qt::Key_Right)},
+         transform(ImageTransform::Shift_Right),
+         MenuGroup::Transforms},
+        {u"shift_up"_s,
+         u"Shift up"_s,
+         {ctrl_shift(Qt::Key_Up)},
+         transform(ImageTransform::Shift_Up),
+         MenuGroup::Transforms},
+        {u"shift_down"_s,
+         u"Shift down"_s,
+         {ctrl_shift(Qt::Key_Down)},
+         transform(ImageTransform::Shift_Down),
+         MenuGroup::Transforms},
+        {u"rotate_clockwise"_s,
+         u"Rotate clockwise"_s,
+         {Qt::CTRL | Qt::Key_R},
+         transform(ImageTransform::Rotate_Clockwise),
+         MenuGroup::Transforms},
+        {u"rotate_counter_clockwise"_s,
+         u"Rotate counter-clockwise"_s,
+         {ctrl_shift(Qt::Key_R)},
+         transform(ImageTransform::Rotate_Counter_Clockwise),
+         MenuGroup::Transforms},
+        {u"mirror"_s,
+         u"Mirror left\u2013right"_s,
+         {Qt::CTRL | Qt::Key_M},
+         transform(ImageTransform::Mirror),
+         MenuGroup::Transforms},
+        {u"flip"_s,
+         u"Flip top\u2013bottom"_s,
+         {ctrl_shift(Qt::Key_M)},
+         transform(ImageTransform::Flip),
+         MenuGroup::Transforms},
+        {u"invert"_s,
+         u"Invert"_s,
+         {ctrl_shift(Qt::Key_I)},
+         transform(ImageTransform::Invert),
+         MenuGroup::Transforms},
+        {u"grid_menu"_s,
+         u"Grid menu"_s,
+         {Qt::SHIFT | Qt::Key_F10},
+         [this] {
+             m_grid_menu->open_from_keyboard();
+         }},
     };
     for (const Command& command : commands) {
         m_commands.add(command);
