@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "files/standard_streams.h"
 #include "scene/scene.h"
 #include "windows/application.h"
 #include "windows/mainform.h"
@@ -22,6 +23,11 @@ QStringList arguments_after_the_name(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before anything opens a descriptor: a closed standard error would otherwise become the
+    // display's connection, and Qt's first warning would go into it.
+    if (!motifs::open_standard_streams()) {
+        return 1;
+    }
     using motifs::ProgramOptions;
     // Help and version answer before Qt looks for a display, which they do not need.
     const ProgramOptions early =

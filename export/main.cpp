@@ -9,6 +9,7 @@
 #include "export/command_line.h"
 #include "export/scene_export.h"
 #include "files/pending_files.h"
+#include "files/standard_streams.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ int finish(int status) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before anything opens a descriptor: a closed standard error would otherwise become a
+    // temporary file, and an error message would land in an object file.
+    if (!motifs::open_standard_streams()) {
+        return motifs::Exit_Bad_Input;
+    }
     using motifs::CommandLine;
 
     const motifs::ParsedCommandLine parsed = motifs::parse_command_line(argc, argv);

@@ -59,6 +59,66 @@ wrong_command_line)
         [[ ! -s $work/stdout ]] || fail "$arguments: wrote to standard output"
     done
     ;;
+closed_streams_offscreen)
+    # Each standard stream closed in turn: the program comes up with the scene it was given,
+    # the stream stands on /dev/null rather than on a descriptor Qt opened for itself, and the
+    # scene file is left as it was.
+    printf ' 0 \r\n' >"$work/blank.scn"
+    for ((i = 0; i < 129; i++)); do printf ' 0 \r\n'; done >>"$work/blank.scn"
+    cp "$work/blank.scn" "$work/before.scn"
+    for stream in 0 1 2; do
+        case $stream in
+        0) QT_QPA_PLATFORM=offscreen "$program" "$work/blank.scn" <&- >"$work/stdout" 2>"$work/stderr" & ;;
+        1) QT_QPA_PLATFORM=offscreen "$program" "$work/blank.scn" </dev/null >&- 2>"$work/stderr" & ;;
+        2) QT_QPA_PLATFORM=offscreen "$program" "$work/blank.scn" </dev/null >"$work/stdout" 2>&- & ;;
+        esac
+        pid=$!
+        # Up once Qt's event loop has its wake-up descriptor, which it opens after the display.
+        for ((wait = 0; wait < 300; wait++)); do
+            ls -l "/proc/$pid/fd" 2>/dev/null | grep -q 'eventfd' && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$pid" 2>/dev/null || fail "stream $stream closed: the program ended"
+        held=$(readlink "/proc/$pid/fd/$stream") || true
+        kill -TERM "$pid"
+        status=0
+        wait "$pid" || status=$?
+        [[ $held == /dev/null ]] || fail "stream $stream closed: it stands on '$held'"
+        ((status == 143)) || fail "stream $stream closed: exit status $status"
+        cmp -s "$work/blank.scn" "$work/before.scn" || fail "stream $stream closed: the scene changed"
+    done
+    ;;
+closed_streams_on_display)
+    # On an X server, where a closed standard error used to become the display's connection
+    # and Qt's first message went into it: the window must come up with each stream closed.
+    # Qt's own messages are turned on so that some are written once the connection is open.
+    command -v xvfb-run >/dev/null && command -v xdotool >/dev/null ||
+        fail "xvfb-run and xdotool are needed"
+    xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" closed_streams_on_this_display \
+        "$program" "$version"
+    ;;
+closed_streams_on_this_display)
+    printf ' 0 \r\n' >"$work/blank.scn"
+    for ((i = 0; i < 129; i++)); do printf ' 0 \r\n'; done >>"$work/blank.scn"
+    export QT_LOGGING_RULES='qt.qpa.*=true'
+    for stream in 0 1 2; do
+        case $stream in
+        0) "$program" "$work/blank.scn" <&- >"$work/stdout" 2>"$work/stderr" & ;;
+        1) "$program" "$work/blank.scn" </dev/null >&- 2>"$work/stderr" & ;;
+        2) "$program" "$work/blank.scn" </dev/null >"$work/stdout" 2>&- & ;;
+        esac
+        pid=$!
+        window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name 'motifs' \
+            2>/dev/null | head -n 1) || true
+        alive=yes
+        kill -0 "$pid" 2>/dev/null || alive=no
+        kill -TERM "$pid" 2>/dev/null || true
+        wait "$pid" || true
+        [[ -n $window ]] || fail "stream $stream closed: no window came up"
+        [[ $alive == yes ]] || fail "stream $stream closed: the program ended"
+    done
+    ;;
 *)
     fail "unknown case"
     ;;

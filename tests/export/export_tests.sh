@@ -734,4 +734,46 @@ case_readme_gif() {
         fail "docs/vague.gif is not what the README's command makes; run it again"
 }
 
+# A closed standard stream is never taken by a file the program opens: an error meant for a
+# closed standard error goes nowhere, not into an object file, and output meant for a closed
+# standard output or input meant to come from a closed standard input fails as it should.
+case_closed_streams() {
+    write_scene lines good.scn 1 1,1,0=1
+    write_scene lines bad.scn 1
+    sed -i '10s/.*/ x \r/' bad.scn
+    local status_now stream
+    for stream in 0 1 2; do
+        rm -f good.txt
+        status_now=0
+        # A new object file, then a rewrite of it, each followed by a scene in error.
+        for round in new rewrite; do
+            status_now=0
+            case $stream in
+            0) "$program" good.scn bad.scn <&- >"$work/stdout" 2>"$work/stderr" || status_now=$? ;;
+            1) "$program" good.scn bad.scn >&- 2>"$work/stderr" || status_now=$? ;;
+            2) "$program" good.scn bad.scn 2>&- >"$work/stdout" || status_now=$? ;;
+            esac
+            status=$status_now
+            expect_status 1 "good.scn bad.scn, stream $stream closed ($round)"
+            expect_object good.txt "LDATA  32, 0, 0, 0, 0, 0"
+            expect_listing "bad.scn good.scn good.txt "
+            if ((stream != 2)); then
+                expect_error_line '^motifs-export: bad\.scn:10: .'
+            fi
+        done
+    done
+
+    # Standard output closed: the object file meant for it is an error, not lost in silence.
+    status=0
+    "$program" -o - good.scn >&- 2>"$work/stderr" || status=$?
+    expect_status 1 "-o - good.scn, standard output closed"
+    expect_error_line '^motifs-export: standard output: Bad file descriptor$'
+    # Standard input closed: no scene is read from it, and nothing is written.
+    status=0
+    "$program" -o from-input.txt - <&- >"$work/stdout" 2>"$work/stderr" || status=$?
+    expect_status 1 "-o from-input.txt -, standard input closed"
+    expect_error_line '^motifs-export: standard input: .'
+    expect_listing "bad.scn good.scn good.txt "
+}
+
 "case_${case_name}"
