@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
     const motifs::ParsedCommandLine parsed = motifs::parse_command_line(argc, argv);
     if (parsed.usage_error) {
         if (!parsed.error.empty()) {
-            motifs::report_error({}, 0, parsed.error);
+            motifs::report_error(parsed.error);
         }
         std::fputs(motifs::usage_hint().c_str(), stderr);
         return motifs::Exit_Usage;

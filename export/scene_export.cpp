@@ -139,15 +139,16 @@ void ObjectFileWriter::report(const std::vector<AtomicWriteBatch::Outcome>& outc
 }
 
 void report_error(const std::string& file, int line, const std::string& reason) {
-    std::string message = "motifs-export: ";
-    if (!file.empty()) {
-        message += file_name_for_message(file);
-        if (line > 0) {
-            message += ':' + std::to_string(line);
-        }
-        message += ": ";
+    // An empty name, as a shell passes "", is still a name the user gave.
+    std::string message = file.empty() ? std::string("''") : file_name_for_message(file);
+    if (line > 0) {
+        message += ':' + std::to_string(line);
     }
-    std::cerr << message << reason << '\n';
+    report_error(message + ": " + reason);
+}
+
+void report_error(const std::string& reason) {
+    std::cerr << "motifs-export: " << reason << '\n';
 }
 
 bool export_scene(const std::string& input, const std::string& output, ObjectFileWriter& writer,

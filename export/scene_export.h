@@ -77,8 +77,11 @@ private:
 bool export_scene(const std::string& input, const std::string& output, ObjectFileWriter& writer,
                   const ExportOptions& options = {});
 
-/// Prints "motifs-export: FILE:LINE: reason" to standard error; without ":LINE" for line 0,
-/// without "FILE:" for an empty file name. A name that could forge text is quoted.
+/// Prints "motifs-export: FILE:LINE: reason" to standard error; without ":LINE" for line 0. A
+/// name that could forge text is quoted, and an empty one shows as ''.
 void report_error(const std::string& file, int line, const std::string& reason);
+
+/// Prints "motifs-export: reason" to standard error, for an error that concerns no file.
+void report_error(const std::string& reason);
 
 } // namespace motifs

@@ -1,8 +1,11 @@
 #include "files/image_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
+
+#include "files/file_result.h"
 
 namespace motifs {
 
@@ -15,12 +18,19 @@ bool is_separator(char byte) {
     return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == ',';
 }
 
+// The value as file names are quoted, so that a line end or a right-to-left override in the
+// clipboard cannot forge or reverse the message; a long one cut between two characters.
 std::string quoted(std::string_view token) {
-    std::string shown(token.substr(0, Quoted_Bytes));
-    if (token.size() > Quoted_Bytes) {
+    std::size_t kept = std::min(token.size(), Quoted_Bytes);
+    while (kept < token.size() && kept > 0 &&
+           (static_cast<unsigned char>(token[kept]) & 0xC0u) == 0x80u) {
+        --kept;
+    }
+    std::string shown(token.substr(0, kept));
+    if (kept < token.size()) {
         shown += "...";
     }
-    return '"' + shown + '"';
+    return quoted_file_name(shown);
 }
 
 ImageTextResult refuse(std::string reason, int line) {

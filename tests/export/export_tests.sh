@@ -734,6 +734,19 @@ case_readme_gif() {
         fail "docs/vague.gif is not what the README's command makes; run it again"
 }
 
+# An empty name, as a shell passes "", is named in its message as '' rather than left out.
+case_empty_names() {
+    write_scene lines vague.scn 1
+    run ""
+    expect_status 1 '""'
+    [[ $(cat "$work/stderr") == "motifs-export: '': file not found" ]] ||
+        fail "the empty scene name is not shown"
+    run -o "" vague.scn
+    expect_status 1 '-o "" vague.scn'
+    [[ $(cat "$work/stderr") == "motifs-export: '': "* ]] || fail "the empty output name is not shown"
+    expect_listing "vague.scn "
+}
+
 # A closed standard stream is never taken by a file the program opens: an error meant for a
 # closed standard error goes nowhere, not into an object file, and output meant for a closed
 # standard output or input meant to come from a closed standard input fails as it should.

@@ -88,6 +88,16 @@ TEST(ImageText, RefusesAnyOtherTextWhole) {
         {"far below", "-99999999999999999999999",
          "No image to paste, line 1: \"-9999999999999999999...\" is outside the range -32768 to "
          "32767."},
+        // Quoted as file names are: an override cannot turn the message round, nor an escape
+        // sequence colour it; a long value is cut between characters, not inside one.
+        {"a right-to-left override",
+         "1\xe2\x80\xae"
+         "23",
+         "No image to paste, line 1: '1'$'\\342\\200\\256''23' is not an integer."},
+        {"an escape sequence", "\x1b[31m",
+         "No image to paste, line 1: ''$'\\033''[31m' is not an integer."},
+        {"cut before an accent", std::string(19, '7') + "\xc3\xa9",
+         "No image to paste, line 1: \"7777777777777777777...\" is not an integer."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
