@@ -4,18 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "export/array_name.h"
 #include "files/object_file.h"
 
 namespace motifs {
-
-/// Whether `name` may name the C array: a letter, then letters, digits and single
-/// underscores, and no keyword of C or C++ nor a name <stdint.h> or <avr/pgmspace.h> takes.
-bool is_array_name(std::string_view name);
-
-/// The array's name made from a scene file's name: its last extension dropped, every run of
-/// other characters than letters and digits made one underscore; "scene_" goes before a name
-/// that would start with a digit or be empty, "_scene" after one that is taken.
-std::string array_name_from_path(const std::string& scene_path);
 
 /// A C and C++ header: include guard, <stdint.h>, NAME_COUNT and NAME_INTERVAL_MS, and
 /// `static const uint8_t NAME[NAME_COUNT][6]`, in flash (PROGMEM) where __AVR__ is defined.

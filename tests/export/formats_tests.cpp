@@ -230,7 +230,7 @@ TEST(ArrayNameTest, FromTheSceneFileName) {
         {"dir/sans_extension", "sans_extension"},
         {"a--b  c.scn", "a_b_c"},
         {"__x__.scn", "x"},
-        {"\xc3\xa9t\xc3\xa9.scn", "t"},
+        {"\xc3\xa9t\xc3\xa9.scn", "ete"},
         {"2024.scn", "scene_2024"},
         {"-.scn", "scene"},
         {".scn", "scn"},
@@ -259,6 +259,62 @@ TEST(ArrayNameTest, ChosenNamesMustBeIdentifiersOfBothLanguages) {
           "INT8_MAX", "UINT16_C", "SIZE_MAX", "PROGMEM", "NULL",     "main"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(is_array_name(name));
+    }
+}
+
+// Accented letters become their plain letters, whether the name is composed or decomposed (as
+// some systems store it); signs among them stay separators.
+TEST(ArrayNameTest, AccentedLettersBecomePlain) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\xc3\xa9t\xc3\xa9.scn", "ete"},   // U+00E9, composed
+        {"e\xcc\x81te\xcc\x81.scn", "ete"}, // e and U+0301, decomposed
+        {"\xc3\x86r\xc3\xb8.scn", "AEro"},  // Æ, ø
+        {"Stra\xc3\x9f"
+         "e.scn",
+         "Strasse"},                               // ß
+        {"\xc5\x81\xc3\xb3" "d\xc5\xba.scn", "Lodz"}, // Ł, ó, ź: Latin Extended-A
+        {"\xc5\x93uvre.scn", "oeuvre"},            // œ
+        {"2\xc3\x97"
+         "3.scn",
+         "scene_2_3"}, // × is a sign, not a letter
+        {"caf\xc3\xa9 cr\xc3\xa8me.scn", "cafe_creme"},
+        {"\xe6\x97\xa5.scn", "scene"}, // no plain letter to give
+        {"\xc3.scn", "scene"},         // a cut sequence
+        {"\xc3\xa9linux.scn", "elinux"},
+    };
+    for (const auto& [path, name] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(array_name_from_path(path), name);
+        EXPECT_TRUE(is_array_name(array_name_from_path(path)));
+    }
+}
+
+// Names a compiler predefines, <stdint.h> or <limits.h> defines, or an Arduino sketch already
+// has, are taken, as are those whose macros (NAME_COUNT) would be.
+TEST(ArrayNameTest, NamesACompilerOrTheArduinoCoreOwnAreTaken) {
+    const std::pair<const char*, const char*> from_files[] = {
+        {"linux.scn", "linux_scene"},   {"unix.scn", "unix_scene"},
+        {"typeof.scn", "typeof_scene"}, {"loop.scn", "loop_scene"},
+        {"setup.scn", "setup_scene"},   {"Serial.scn", "Serial_scene"},
+        {"i386.scn", "i386_scene"},     {"interface.scn", "interface_scene"},
+        {"LOW.scn", "LOW_scene"},       {"B1010.scn", "B1010_scene"},
+    };
+    for (const auto& [path, name] : from_files) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(array_name_from_path(path), name);
+    }
+    for (const char* name :
+         {"linux",   "unix",       "i386",         "typeof",    "typeof_unqual", "alignas",
+          "bool",    "INT8_WIDTH", "BOOL_WIDTH",   "CHAR_BIT",  "LLONG_WIDTH",   "PATH_MAX",
+          "setup",   "loop",       "digitalWrite", "delay",     "millis",        "Serial",
+          "Serial1", "HIGH",       "LOW",          "A0",        "LED_BUILTIN",   "B1010",
+          "byte",    "word",       "String",       "interface", "Arduino_h"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(is_array_name(name));
+    }
+    for (const char* name : {"Linux", "unixes", "loops", "Setup", "serial", "high", "B102"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(is_array_name(name));
     }
 }
 
