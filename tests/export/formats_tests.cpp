@@ -271,9 +271,11 @@ TEST(ArrayNameTest, AccentedLettersBecomePlain) {
         {"\xc3\x86r\xc3\xb8.scn", "AEro"},  // Æ, ø
         {"Stra\xc3\x9f"
          "e.scn",
-         "Strasse"},                               // ß
-        {"\xc5\x81\xc3\xb3" "d\xc5\xba.scn", "Lodz"}, // Ł, ó, ź: Latin Extended-A
-        {"\xc5\x93uvre.scn", "oeuvre"},            // œ
+         "Strasse"}, // ß
+        {"\xc5\x81\xc3\xb3"
+         "d\xc5\xba.scn",
+         "Lodz"},                       // Ł, ó, ź: Latin Extended-A
+        {"\xc5\x93uvre.scn", "oeuvre"}, // œ
         {"2\xc3\x97"
          "3.scn",
          "scene_2_3"}, // × is a sign, not a letter
