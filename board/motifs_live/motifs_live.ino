@@ -1,0 +1,92 @@
+// motifs live preview: shows on a 6x6 LED matrix the frames the motifs window sends over the
+// serial port, and keeps showing the last good one.
+//
+// For an Arduino Uno or Nano; the wiring is in matrix_scan.h. For a matrix wired the other
+// way round, change the two levels below: ROW_ON is the level of a row pin whose row is lit,
+// COLUMN_ON the level of a column pin whose LED in that row is lit.
+#define ROW_ON HIGH
+#define COLUMN_ON LOW
+
+// The protocol, version 1, on UART0 at 115200 baud, 8N1:
+// - at every reset the board sends the line "motifs-live 1\n" (the protocol's version), and
+//   nothing else, ever;
+// - the host sends frames of 8 bytes: 0xA5, the six row values of rows 1..6 (0..63 each,
+//   column 0 in bit 5), then a CRC-8 of the six row bytes (polynomial 0x07, initial value 0,
+//   not reflected, no final xor);
+// - a byte above 0x3F where a row byte belongs abandons the frame (0xA5 there starts the next
+//   one), a frame whose CRC does not match is dropped (and if that byte is 0xA5 it starts the
+//   next one); a good frame is shown from the next scan, within a millisecond, and stays until
+//   the next good one. Until the first, every LED is dark. A byte lost or garbled on the line
+//   breaks its frame through these rules and the CRC, and the receiver finds the next start.
+#include "matrix_scan.h"
+
+#define LIVE_HELLO "motifs-live 1\n"
+#define LIVE_START 0xa5
+#define LIVE_ROW_MAX 0x3f
+#define LIVE_WAITING 0xff // the receiver's place when it waits for a start byte
+
+// The last good frame, until the scan puts it on show.
+static uint8_t live_frame[MATRIX_ROWS];
+static bool live_frame_new = false;
+
+static void matrix_scan_started(void) {
+    if (live_frame_new) {
+        for (uint8_t row = 0; row < MATRIX_ROWS; ++row) {
+            matrix_show(row, live_frame[row]);
+        }
+        live_frame_new = false;
+    }
+}
+
+static uint8_t crc8_step(uint8_t crc, uint8_t data) {
+    crc ^= data;
+    for (uint8_t bit = 0; bit < 8; ++bit) {
+        crc = (uint8_t)(crc & 0x80 ? (crc << 1) ^ 0x07 : crc << 1);
+    }
+    return crc;
+}
+
+ISR(USART_RX_vect) {
+    static uint8_t place = LIVE_WAITING; // 0..5: the row byte expected; 6: the CRC
+    static uint8_t rows[MATRIX_ROWS];
+    static uint8_t crc;
+    uint8_t data = UDR0;
+    if (place < MATRIX_ROWS && data <= LIVE_ROW_MAX) {
+        rows[place++] = data;
+        crc = crc8_step(crc, data);
+        return;
+    }
+    if (place == MATRIX_ROWS && data == crc) {
+        for (uint8_t row = 0; row < MATRIX_ROWS; ++row) {
+            live_frame[row] = rows[row];
+        }
+        live_frame_new = true;
+        place = LIVE_WAITING;
+        return;
+    }
+    // A start byte, or anything that breaks the frame in progress.
+    place = data == LIVE_START ? 0 : LIVE_WAITING;
+    crc = 0;
+}
+
+// The data register is empty at reset; after each byte, the next waits until it is again.
+static void live_send(const char* text) {
+    for (; *text; ++text) {
+        UDR0 = (uint8_t)*text;
+        while (!(UCSR0A & (1 << UDRE0))) {
+        }
+    }
+}
+
+void setup() {
+    matrix_begin();
+    // 115200 baud from 16 MHz: the double-speed divider of 16 gives 117647 (2.1 % fast), as
+    // the Arduino core's own Serial does.
+    UCSR0A = (uint8_t)(1 << U2X0);
+    UBRR0 = 16;
+    UCSR0C = (uint8_t)((1 << UCSZ01) | (1 << UCSZ00));
+    UCSR0B = (uint8_t)((1 << RXEN0) | (1 << TXEN0) | (1 << RXCIE0));
+    live_send(LIVE_HELLO);
+}
+
+void loop() {}

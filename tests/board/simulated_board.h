@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace motifs::board {
+
+/// What one scan of the matrix showed: its start in simulated nanoseconds since reset, and the
+/// six row values from the top (column 0 in bit 5), as board-sim reports them.
+struct ShownFrame {
+    std::uint64_t ns = 0;
+    std::array<int, 6> rows{};
+};
+
+/// What board-sim says when its run ends.
+struct SimulationSummary {
+    std::array<double, 6> refresh_hz{}; // the lowest refresh rate of each row
+    std::uint64_t ghost_ns = 0;         // the longest time an LED showed what was not its own
+    std::uint64_t end_ns = 0;
+};
+
+/// A board-sim process: the firmware runs on a simulated board while the test reads its report.
+/// With a pty, UART0 is joined to it and pty() names it.
+class SimulatedBoard final {
+public:
+    /// Starts board-sim on `elf` with `arguments` before it (such as "--pty" or "--ms", "200").
+    SimulatedBoard(const std::string& elf, const std::vector<std::string>& arguments);
+    ~SimulatedBoard();
+    SimulatedBoard(const SimulatedBoard&) = delete;
+    SimulatedBoard& operator=(const SimulatedBoard&) = delete;
+
+    /// The pty UART0 is joined to; empty without --pty.
+    const std::string& pty() const { return m_pty; }
+
+    /// The next frame the matrix showed, waiting up to `timeout` of real time for it.
+    std::optional<ShownFrame> next_frame(std::chrono::milliseconds timeout);
+
+    /// Every frame until the run ends (for a run with --ms), then its summary.
+    std::vector<ShownFrame> frames_until_end(std::chrono::milliseconds timeout);
+    const SimulationSummary& summary() const { return m_summary; }
+
+    /// Bytes the board sent on UART0, as reported (with or without a pty).
+    const std::string& serial() const { return m_serial; }
+
+    /// Ends the run (SIGTERM) and reads the rest of the report; true if it ended cleanly.
+    bool stop(std::chrono::milliseconds timeout);
+
+private:
+    std::optional<std::string> next_line(std::chrono::steady_clock::time_point deadline);
+    // Reads one line's meaning into the object; a frame is returned, other kinds are kept.
+    std::optional<ShownFrame> take(const std::string& line);
+
+    pid_t m_pid = -1;
+    int m_report = -1;
+    std::string m_buffer;
+    std::string m_pty;
+    std::string m_serial;
+    SimulationSummary m_summary;
+    bool m_ended = false;
+};
+
+/// Opens a pty as a serial port is opened: read and write, raw, no controlling terminal.
+/// Returns the descriptor, or -1.
+int open_raw(const std::string& pty);
+
+} // namespace motifs::board
