@@ -285,19 +285,14 @@ private slots:
         QCOMPARE(scene.cell(2, 2, 3), 0);
     }
 
+    // Which texts name which image is the scene tests' table (FieldTextTest); here, what the
+    // window adds: the grid follows each keystroke, and the count stays.
     void typing_in_the_field_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("current");
-        QTest::newRow("inside the scene") << u"2"_s << 2;
         QTest::newRow("beyond the end") << u"7"_s << 7;
-        QTest::newRow("slot 0") << u"0"_s << 0;
-        QTest::newRow("last slot") << u"100"_s << 100;
         QTest::newRow("every keystroke counts") << u"101"_s << 10;
-        QTest::newRow("half to even, down") << u"2.5"_s << 2;
-        QTest::newRow("half to even, up") << u"3.5"_s << 4;
-        QTest::newRow("empty") << QString() << 3;
-        QTest::newRow("letters") << u"abc"_s << 3;
-        QTest::newRow("negative") << u"-1"_s << 3;
+        QTest::newRow("refused text") << u"abc"_s << 3;
     }
 
     void typing_in_the_field() {

@@ -1,6 +1,5 @@
 #include <memory>
 
-#include <QList>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
@@ -62,22 +61,12 @@ private slots:
         QCOMPARE(m_f->grid(), shown);
     }
 
-    void ticks_data() {
-        QTest::addColumn<int>("count");
-        QTest::addColumn<QList<int>>("shown");
-        QTest::newRow("one image") << 1 << QList<int>{1, 1, 1};
-        QTest::newRow("three images") << 3 << QList<int>{2, 3, 1, 2, 3};
-        QTest::newRow("count 0 plays one image") << 0 << QList<int>{1, 1, 1};
-        QTest::newRow("negative count plays one image") << -4 << QList<int>{1, 1};
-    }
-
-    void ticks() {
-        QFETCH(int, count);
-        QFETCH(QList<int>, shown);
-
-        m_f->scene.Nombre_Images = static_cast<std::int16_t>(count);
+    // Each tick of the timer shows the next image on the grid and in the field. Which image
+    // comes next for each count is the scene tests' (EditorTest.Playback...).
+    void ticks_show_each_image_in_turn() {
+        m_f->scene.Nombre_Images = 3;
         m_f->click(u"Auto"_s);
-        for (const int image : shown) {
+        for (const int image : {2, 3, 1, 2, 3}) {
             tick();
             expect_on(image);
         }
