@@ -226,17 +226,13 @@ private slots:
         m_f->click(u"avancer"_s);
         m_f->click(u"avancer"_s); // image 4, empty
         QWindow* handle = m_f->window.windowHandle();
-        const auto centre = [&](int row, int column) {
-            return m_f->led(row, column)
-                ->mapTo(&m_f->window, m_f->led(row, column)->rect().center());
-        };
-        QTest::mousePress(handle, Qt::LeftButton, {}, centre(4, 0));
+        QTest::mousePress(handle, Qt::LeftButton, {}, m_f->led_centre(4, 0));
         QCOMPARE(m_f->led(4, 0)->colour(), White); // a press alone changes nothing yet
         // From cell to cell in one jump each: the cells between the points count too.
-        QTest::mouseMove(handle, centre(4, 2));
-        QTest::mouseMove(handle, centre(4, 5));
-        QTest::mouseMove(handle, centre(4, 0)); // back over the first cell
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, centre(4, 0));
+        QTest::mouseMove(handle, m_f->led_centre(4, 2));
+        QTest::mouseMove(handle, m_f->led_centre(4, 5));
+        QTest::mouseMove(handle, m_f->led_centre(4, 0)); // back over the first cell
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, m_f->led_centre(4, 0));
 
         QCOMPARE(m_f->grid()[3], u"######"_s);
         QCOMPARE(m_f->grid(), m_f->image(4));
@@ -249,8 +245,8 @@ private slots:
         QCOMPARE(marks(), (QList<int>{1, 2, 3, 4}));
 
         // A click without moving still toggles one cell, on its release.
-        QTest::mousePress(handle, Qt::LeftButton, {}, centre(4, 3));
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, centre(4, 3));
+        QTest::mousePress(handle, Qt::LeftButton, {}, m_f->led_centre(4, 3));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, m_f->led_centre(4, 3));
         QCOMPARE(m_f->grid()[3], u"...#.."_s);
     }
 
@@ -261,14 +257,11 @@ private slots:
             m_f->click_led(2, column);
         }
         QWindow* handle = m_f->window.windowHandle();
-        const auto at = [&](int row, int column) {
-            return m_f->led(row, column)
-                ->mapTo(&m_f->window, m_f->led(row, column)->rect().center());
-        };
-        QTest::mousePress(handle, Qt::LeftButton, {}, at(2, 5));
-        QTest::mouseMove(handle, at(2, 3));
-        QTest::mouseMove(handle, at(3, 3)); // down into the next row: dark already, stays so
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, at(3, 3));
+        QTest::mousePress(handle, Qt::LeftButton, {}, m_f->led_centre(2, 5));
+        QTest::mouseMove(handle, m_f->led_centre(2, 3));
+        // Down into the next row: dark already, it stays so.
+        QTest::mouseMove(handle, m_f->led_centre(3, 3));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, m_f->led_centre(3, 3));
         QCOMPARE(m_f->grid()[1], u"###..."_s);
         QCOMPARE(m_f->grid()[2], u"......"_s);
         QCOMPARE(m_f->grid(), m_f->image(4));
@@ -278,14 +271,10 @@ private slots:
     // the next press, which then is a click of its own; each undo takes one of them back.
     void drag_whose_release_was_lost_ends_at_the_next_press() {
         QWindow* handle = m_f->window.windowHandle();
-        const auto at = [&](int row, int column) {
-            return m_f->led(row, column)
-                ->mapTo(&m_f->window, m_f->led(row, column)->rect().center());
-        };
-        QTest::mousePress(handle, Qt::LeftButton, {}, at(5, 0));
-        QTest::mouseMove(handle, at(5, 2));
-        QTest::mousePress(handle, Qt::LeftButton, {}, at(5, 5));
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, at(5, 5));
+        QTest::mousePress(handle, Qt::LeftButton, {}, m_f->led_centre(5, 0));
+        QTest::mouseMove(handle, m_f->led_centre(5, 2));
+        QTest::mousePress(handle, Qt::LeftButton, {}, m_f->led_centre(5, 5));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, m_f->led_centre(5, 5));
         QCOMPARE(m_f->grid()[4], u"###..#"_s);
 
         press(QKeySequence(u"Ctrl+Z"_s));
@@ -301,9 +290,7 @@ private slots:
         m_f->click_led(6, 0);
         ColourButton* first = m_f->led(6, 0);
         const auto at = [&](int column) {
-            return first->mapFrom(
-                &m_f->window,
-                m_f->led(6, column)->mapTo(&m_f->window, m_f->led(6, column)->rect().center()));
+            return first->mapFrom(&m_f->window, m_f->led_centre(6, column));
         };
         const auto send = [&](QEvent::Type type, int column, Qt::MouseButtons held) {
             const QPointF point = at(column);
@@ -378,7 +365,7 @@ private slots:
         QVERIFY(m_f->scene == before);
         QCOMPARE(m_f->grid(), shown);
         // The next undo takes back the step before: the image 3 the set-up stepped to.
-        back_to_the_window();
+        m_f->back_to_the_window();
         press(QKeySequence(u"Ctrl+Z"_s));
         QCOMPARE(m_f->scene.Nombre_Images, 2);
     }
@@ -405,7 +392,7 @@ private slots:
         QCOMPARE(m_f->scene.Nombre_Images, 5);
         QCOMPARE(m_f->count_label(), u"5"_s);
 
-        back_to_the_window();
+        m_f->back_to_the_window();
         press(QKeySequence(u"Ctrl+Z"_s));
         QCOMPARE(m_f->scene.Motifs, before.Motifs);
         QCOMPARE(m_f->scene.Nombre_Images, 3);
@@ -451,14 +438,6 @@ private slots:
     }
 
 private:
-    // The main window active again after a dialog or a message, the focus on a cell.
-    void back_to_the_window() const {
-        m_f->window.activateWindow();
-        QTRY_VERIFY(m_f->window.isActiveWindow());
-        m_f->led(1, 1)->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), m_f->led(1, 1));
-    }
-
     // The marks of images 1..count: the number each image carried at the start, 0 for empty.
     QList<int> marks() const {
         QList<int> found;

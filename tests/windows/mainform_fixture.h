@@ -45,6 +45,20 @@ struct MainformFixture {
     QTimer* timer() const { return find<QTimer>(u"Timer1"_s); }
     QColor auto_colour() const { return find<ColourButton>(u"Auto"_s)->colour(); }
 
+    /// The centre of a cell in the window's coordinates, where a pointer aimed at it lands.
+    QPoint led_centre(int row, int column) const {
+        return led(row, column)->mapTo(&window, led(row, column)->rect().center());
+    }
+
+    /// The window active again after a dialog or a message, the focus on a cell, as after the
+    /// user clicked back into it.
+    void back_to_the_window() const {
+        window.activateWindow();
+        QTRY_VERIFY(window.isActiveWindow());
+        led(1, 1)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), led(1, 1));
+    }
+
     void click(const QString& name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
     void click_led(int row, int column) const {
         QTest::mouseClick(led(row, column), Qt::LeftButton);

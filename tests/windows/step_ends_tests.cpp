@@ -28,7 +28,7 @@ private slots:
     void init() {
         m_f = std::make_unique<MainformFixture>();
         QVERIFY(m_f->ready);
-        back_to_the_window();
+        m_f->back_to_the_window();
     }
     void cleanup() { m_f.reset(); }
 
@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(m_f->scene.Nombre_Images, 4);
         const Scene loaded = m_f->scene;
 
-        back_to_the_window();
+        m_f->back_to_the_window();
         m_f->click_led(3, 4);
         QCOMPARE(m_f->scene.cell(3, 4, 1), 1);
         undo();
@@ -71,18 +71,14 @@ private slots:
     // and one undo takes both cells back.
     void another_window_ends_a_drag() {
         QWindow* handle = m_f->window.windowHandle();
-        const auto centre = [&](int row, int column) {
-            return m_f->led(row, column)
-                ->mapTo(&m_f->window, m_f->led(row, column)->rect().center());
-        };
-        QTest::mousePress(handle, Qt::LeftButton, {}, centre(4, 0));
-        QTest::mouseMove(handle, centre(4, 1));
+        QTest::mousePress(handle, Qt::LeftButton, {}, m_f->led_centre(4, 0));
+        QTest::mouseMove(handle, m_f->led_centre(4, 1));
         QCOMPARE(m_f->grid()[3], u"##...."_s);
 
         QWidget other;
         open_window(&other);
         QVERIFY(!m_f->window.isActiveWindow());
-        back_to_the_window();
+        m_f->back_to_the_window();
         undo();
         QCOMPARE(m_f->grid()[3], u"......"_s);
         QCOMPARE(m_f->scene.cell(4, 0, 1), 0);
@@ -90,14 +86,6 @@ private slots:
     }
 
 private:
-    // The main window active, the focus on a cell, as after the user clicked back into it.
-    void back_to_the_window() const {
-        m_f->window.activateWindow();
-        QTRY_VERIFY(m_f->window.isActiveWindow());
-        m_f->led(1, 1)->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), m_f->led(1, 1));
-    }
-
     static void undo() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     }
