@@ -52,7 +52,7 @@ struct MainformFixture {
 
     /// The window active again after a dialog or a message, the focus on a cell, as after the
     /// user clicked back into it.
-    void back_to_the_window() const {
+    void back_to_the_window() {
         window.activateWindow();
         QTRY_VERIFY(window.isActiveWindow());
         led(1, 1)->setFocus();
