@@ -32,13 +32,13 @@
 #include "windows/commands.h"
 #include "windows/drives.h"
 #include "windows/form_font.h"
-#include "windows/frame_box.h"
 #include "windows/grid_drag.h"
 #include "windows/grid_keys.h"
 #include "windows/grid_menu.h"
 #include "windows/message_box.h"
 #include "windows/path_label.h"
 #include "windows/path_text.h"
+#include "windows/placed_controls.h"
 #include "windows/program_title.h"
 #include "windows/sauver.h"
 #include "windows/scene_drop.h"
@@ -55,34 +55,9 @@ constexpr QSize Client_Size{507, 291};
 constexpr int Led_Size = 25;
 constexpr int Led_Pitch = 32;
 
-QLabel* create_label(const QString& name, const QString& text, const QRect& geometry,
-                     QWidget* parent, Qt::Alignment horizontal = Qt::AlignLeft) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->setAlignment(horizontal | Qt::AlignTop);
-    return label;
-}
-
-QPushButton* create_button(const QString& name, const QString& text, const QRect& geometry,
-                           QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    return button;
-}
-
 // What a screen reader says of the count label, which alone shows a bare number.
 QString count_label_name(int count) {
     return u"Number of images: %1"_s.arg(count);
-}
-
-QGroupBox* create_frame(const QString& name, const QString& title, const QRect& geometry,
-                        QWidget* parent) {
-    auto* frame = new FrameBox(title, parent);
-    frame->setObjectName(name);
-    frame->setGeometry(geometry);
-    return frame;
 }
 
 } // namespace
