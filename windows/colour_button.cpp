@@ -25,6 +25,14 @@ void ColourButton::set_colour(const QColor& colour) {
     update();
 }
 
+void ColourButton::set_tint(const QColor& tint) {
+    if (tint == m_tint) {
+        return;
+    }
+    m_tint = tint;
+    update();
+}
+
 void ColourButton::follow_colour_as_state(const QColor& on_colour) {
     m_on_colour = on_colour;
     setCheckable(true);
@@ -69,7 +77,7 @@ void ColourButton::paintEvent(QPaintEvent* /*event*/) {
         bevel(outer, colours.light().color(), colours.shadow().color());
         bevel(inner, colours.midlight().color(), colours.dark().color());
     }
-    painter.fillRect(outer.adjusted(2, 2, -2, -2), m_colour);
+    painter.fillRect(outer.adjusted(2, 2, -2, -2), m_tint.isValid() ? m_tint : m_colour);
 
     if (!text().isEmpty()) {
         painter.setPen(ink());

@@ -19,6 +19,11 @@ public:
     /// Repaints only when the colour changes, so showing the same picture again costs nothing.
     void set_colour(const QColor& colour);
 
+    /// Paints `tint` in place of the colour, or the colour again for an invalid one. Only the
+    /// picture changes: colour(), and the state that follows it, stay the colour's.
+    void set_tint(const QColor& tint);
+    const QColor& tint() const { return m_tint; }
+
     /// Makes the button a toggle whose pressed state is its showing `on_colour`, so that a
     /// screen reader tells it as on or off. The state follows the colour alone: a click leaves
     /// it to the window, which sets the colour.
@@ -36,6 +41,7 @@ protected:
 private:
     QColor m_colour;
     QColor m_on_colour; // valid when the pressed state follows the colour
+    QColor m_tint;      // painted instead of the colour when valid
 };
 
 } // namespace motifs

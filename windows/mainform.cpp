@@ -36,6 +36,7 @@
 #include "windows/grid_keys.h"
 #include "windows/grid_menu.h"
 #include "windows/message_box.h"
+#include "windows/onion_skin.h"
 #include "windows/path_label.h"
 #include "windows/path_text.h"
 #include "windows/placed_controls.h"
@@ -248,6 +249,7 @@ void Mainform::show_image(std::int16_t image) {
             led(row, column)->set_colour(m_scene.cell(row, column, image) == 1 ? Red : White);
         }
     }
+    m_onion->image_shown(image);
 }
 
 bool Mainform::cell_shown_lit(int row, int column) const {
@@ -256,6 +258,7 @@ bool Mainform::cell_shown_lit(int row, int column) const {
 
 void Mainform::show_cell(int row, int column, bool lit) {
     led(row, column)->set_colour(lit ? Red : White);
+    m_onion->cell_shown(row, column);
 }
 
 void Mainform::set_image_field_text(const std::string& text) {

@@ -25,6 +25,7 @@ class Charger;
 class ColourButton;
 class GridDrag;
 class GridMenu;
+class OnionSkin;
 class PathLabel;
 class Sauver;
 
@@ -93,6 +94,8 @@ private:
     void create_commands();
     /// The commands of the grid's menu on the current image and its place.
     void add_image_commands();
+    /// The commands that show the scene in other ways: the onion skin, the Images window.
+    void add_view_commands();
 
     ColourButton* led(int row, int column) const { return m_leds[row - First_Grid_Row][column]; }
 
@@ -107,6 +110,7 @@ private:
     QWidget* m_speed = nullptr;
     GridDrag* m_drag = nullptr;
     GridMenu* m_grid_menu = nullptr;
+    OnionSkin* m_onion = nullptr;
     QLineEdit* m_image_field = nullptr;
     QLabel* m_count_label = nullptr;
     PathLabel* m_path_label = nullptr;

@@ -2,6 +2,10 @@
 // commands of the grid's menu.
 
 #include <functional>
+#include <utility>
+#include <vector>
+
+#include <QAction>
 
 #include <QKeySequence>
 
@@ -11,6 +15,7 @@
 #include "windows/grid_menu.h"
 #include "windows/image_clipboard.h"
 #include "windows/mainform.h"
+#include "windows/onion_skin.h"
 
 namespace motifs {
 
@@ -73,6 +78,7 @@ void Mainform::create_commands() {
         m_commands.add(command);
     }
     add_image_commands();
+    add_view_commands();
 }
 
 void Mainform::add_image_commands() {
@@ -147,6 +153,25 @@ void Mainform::add_image_commands() {
          [this] {
              m_grid_menu->open_from_keyboard();
          }},
+    };
+    for (const Command& command : commands) {
+        m_commands.add(command);
+    }
+}
+
+void Mainform::add_view_commands() {
+    std::vector<ColourButton*> cells;
+    for (const auto& row : m_leds) {
+        cells.insert(cells.end(), row.begin(), row.end());
+    }
+    m_onion = new OnionSkin(m_scene, std::move(cells), Grid_Columns, this);
+    const Command commands[] = {
+        {u"onion_skin"_s,
+         u"Onion skin"_s,
+         {Qt::ALT | Qt::Key_O},
+         [this] { m_onion->set_on(m_commands.action(u"onion_skin"_s)->isChecked()); },
+         MenuGroup::View,
+         true},
     };
     for (const Command& command : commands) {
         m_commands.add(command);
