@@ -15,6 +15,7 @@
 
 #include "files/atomic_write.h"
 #include "files/descriptor_io.h"
+#include "files/regular_file.h"
 #include "files/scene_file_parser.h"
 #include "scene/paths.h"
 
@@ -37,66 +38,6 @@ char* put_value(char* out, int value) {
     *out++ = '\r';
     *out++ = '\n';
     return out;
-}
-
-class FileDescriptor final {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// What opening a file for reading gave: a descriptor, or the errno, or 0 with `not_regular`.
-struct Opened {
-    int fd = -1;
-    int error = 0;
-    bool not_regular = false;
-};
-
-// Opens a regular file for reading and never blocks: anything else is refused before it is
-// opened (a pipe would wait for a writer, a device may do anything on open), and once more
-// after, in case the name came to mean another file in between.
-Opened open_for_reading(const std::string& path) {
-    Opened opened;
-    struct stat before {};
-    if (::stat(path.c_str(), &before) != 0) {
-        opened.error = errno;
-        return opened;
-    }
-    if (S_ISDIR(before.st_mode)) {
-        opened.error = EISDIR;
-        return opened;
-    }
-    if (!S_ISREG(before.st_mode)) {
-        opened.not_regular = true;
-        return opened;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        opened.error = errno;
-        return opened;
-    }
-    struct stat after {};
-    const bool stated = ::fstat(fd, &after) == 0;
-    if (!stated || !S_ISREG(after.st_mode)) {
-        opened.error = stated ? 0 : errno;
-        opened.not_regular = stated;
-        ::close(fd);
-        return opened;
-    }
-    // O_NONBLOCK may stay: it changes nothing for the reads of a regular file.
-    opened.fd = fd;
-    return opened;
 }
 
 FileResult cannot_read(const std::string& path, const std::string& reason) {
@@ -212,7 +153,7 @@ namespace {
 FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::string& chosen,
                                     SceneFileLines* lines) {
     chosen = path;
-    Opened opened = open_for_reading(path);
+    OpenedFile opened = open_regular_file(path);
     if (opened.error == ENOENT) {
         if (!has_scene_extension(path)) {
             return not_found(path, {});
@@ -222,7 +163,7 @@ FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::
             return not_found(path, match.rivals);
         }
         chosen = *match.path;
-        opened = open_for_reading(chosen);
+        opened = open_regular_file(chosen);
     }
     if (opened.not_regular) {
         return cannot_read(chosen, "not a regular file");

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "export/picture_import.h"
+
+namespace motifs {
+
+/// A pixel with 16 bits a channel.
+struct Pixel16 {
+    std::uint16_t red = 0;
+    std::uint16_t green = 0;
+    std::uint16_t blue = 0;
+    std::uint16_t alpha = 0;
+
+    bool operator==(const Pixel16&) const = default;
+};
+
+/// Turns a picture cut into cells of one size, laid out in rows from the top left, into one
+/// LedFrame a cell, as ImportOptions describes, from its pixels given one at a time in any
+/// order. Only the cells that can become frames are kept: the first `most`, and those of the
+/// last row, which decide whether the sheet ends in padding.
+class FrameScaler final {
+public:
+    /// A picture of `columns` x `rows` cells of `cell_width` x `cell_height` pixels.
+    FrameScaler(int cell_width, int cell_height, int columns, int rows, std::size_t most,
+                const ImportOptions& options);
+
+    void add(int x, int y, const Pixel16& pixel);
+
+    /// The frames of the cells, in order, but for the last row's flat cells at its end when
+    /// there are several rows, up to `most`; `count` is told how many there are in all.
+    std::vector<LedFrame> frames(std::size_t& count) const;
+
+private:
+    // Where one pixel column (or row) of a cell falls among the six grid columns: the parts
+    // of its width each covers, in sixths of a pixel.
+    struct Span {
+        std::uint8_t count = 0;
+        std::uint8_t cell[Grid_Columns] = {};
+        std::uint8_t weight[Grid_Columns] = {};
+    };
+    struct Cell {
+        std::uint64_t area[Grid_Columns][Grid_Columns] = {}; // weighted brightness, whole cell
+        std::uint64_t led[Grid_Columns][Grid_Columns] = {};  // brightness of each LED's disc
+        std::uint64_t led_pixels[Grid_Columns][Grid_Columns] = {}; // the pixels of the disc
+        bool board_frame = true; // every pixel outside the LEDs is the board's colour
+        bool flat = true;        // every pixel is the first one's colour
+        bool seen = false;
+        Pixel16 first;
+    };
+
+    static std::vector<Span> spans(int size);
+    int slot(std::size_t cell) const;
+    LedFrame frame_of(const Cell& cell) const;
+
+    int m_cell_width;
+    int m_cell_height;
+    int m_columns;
+    int m_rows;
+    std::size_t m_most;
+    ImportOptions m_options;
+    int m_led = 0;        // pixels a side of an LED when a cell could be an LED picture, else 0
+    int m_led_origin = 0; // where its first LED starts, from the cell's edge
+    std::size_t m_last_row_start;
+    std::vector<Span> m_x_spans;
+    std::vector<Span> m_y_spans;
+    std::vector<Cell> m_cells;
+};
+
+} // namespace motifs

@@ -1,0 +1,112 @@
+// motifs-import: a scene file from animated GIFs and PNG pictures, written as the window's
+// Save writes it.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "export/command_line.h"
+#include "export/import_command_line.h"
+#include "export/picture_import.h"
+#include "files/atomic_write.h"
+#include "files/descriptor_io.h"
+#include "files/scene_file.h"
+
+namespace {
+
+constexpr char Standard_Output[] = "-";
+
+// Prints "motifs-import: FILE: reason"; without "FILE: " for an empty name.
+void report(const std::string& file, const std::string& reason) {
+    std::string message = "motifs-import: ";
+    if (!file.empty()) {
+        message += motifs::file_name_for_message(file) + ": ";
+    }
+    std::cerr << message << reason << '\n';
+}
+
+// Output that never reached its file (a full disk, a closed pipe) must not pass for success.
+int finish(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        report("standard output", std::strerror(errno));
+        return status == motifs::Exit_Success ? motifs::Exit_Bad_Input : status;
+    }
+    return status;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    using motifs::ImportCommandLine;
+
+    const motifs::ParsedImportCommandLine parsed = motifs::parse_import_command_line(argc, argv);
+    if (parsed.usage_error) {
+        if (!parsed.error.empty()) {
+            report({}, parsed.error);
+        }
+        std::fputs(motifs::import_usage_hint().c_str(), stderr);
+        return motifs::Exit_Usage;
+    }
+    const ImportCommandLine& command = parsed.command;
+    switch (command.action) {
+    case ImportCommandLine::Action::Help:
+        std::fputs(motifs::import_help_text().c_str(), stdout);
+        return finish(motifs::Exit_Success);
+    case ImportCommandLine::Action::Version:
+        std::fputs("motifs-import (motifs) " MOTIFS_VERSION "\n", stdout);
+        return finish(motifs::Exit_Success);
+    case ImportCommandLine::Action::Import:
+        break;
+    }
+
+    const std::string output =
+        command.output.value_or(motifs::scene_path_beside(command.inputs.front()));
+    if (output != Standard_Output) {
+        for (const std::string& input : command.inputs) {
+            if (same_file(input, output)) {
+                report(input, "the scene file " + motifs::quoted_file_name(output) +
+                                  " would replace the picture");
+                return motifs::Exit_Bad_Input;
+            }
+        }
+    }
+
+    motifs::Scene scene;
+    if (const motifs::FileResult imported =
+            motifs::import_scene(command.inputs, command.options, scene);
+        !imported.ok()) {
+        report(imported.path, imported.reason);
+        return motifs::Exit_Bad_Input;
+    }
+    const std::string bytes = motifs::format_scene_file(scene);
+
+    if (output == Standard_Output) {
+        if (std::fflush(stdout) != 0 || !motifs::write_all_waiting(STDOUT_FILENO, bytes)) {
+            report("standard output", std::strerror(errno));
+            return motifs::Exit_Bad_Input;
+        }
+        return finish(motifs::Exit_Success);
+    }
+    motifs::remove_temporary_files_on_signals();
+    const motifs::FileResult written = motifs::write_file_atomically(output, bytes);
+    if (!written.ok()) {
+        report(output, written.reason);
+        return motifs::Exit_Bad_Input;
+    }
+    if (written.has_warning()) {
+        report(output, "written, but " + written.warning);
+    }
+    return finish(motifs::Exit_Success);
+}

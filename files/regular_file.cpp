@@ -1,0 +1,102 @@
+#include "files/regular_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/descriptor_io.h"
+
+namespace motifs {
+
+FileDescriptor::~FileDescriptor() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+OpenedFile open_regular_file(const std::string& path) {
+    OpenedFile opened;
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) {
+        opened.error = errno;
+        return opened;
+    }
+    if (S_ISDIR(before.st_mode)) {
+        opened.error = EISDIR;
+        return opened;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        opened.not_regular = true;
+        return opened;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        opened.error = errno;
+        return opened;
+    }
+    struct stat after {};
+    const bool stated = ::fstat(fd, &after) == 0;
+    if (!stated || !S_ISREG(after.st_mode)) {
+        opened.error = stated ? 0 : errno;
+        opened.not_regular = stated;
+        ::close(fd);
+        return opened;
+    }
+    // O_NONBLOCK may stay: it changes nothing for the reads of a regular file.
+    opened.fd = fd;
+    return opened;
+}
+
+FileResult read_regular_file(const std::string& path, std::size_t most, std::string& bytes) {
+    bytes.clear();
+    const OpenedFile opened = open_regular_file(path);
+    if (opened.not_regular) {
+        return FileResult::failure(FileAction::Read, path, "not a regular file");
+    }
+    if (opened.fd < 0) {
+        return FileResult::failure(FileAction::Read, path, std::strerror(opened.error));
+    }
+    const FileDescriptor file(opened.fd);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        return FileResult::failure(FileAction::Read, path, std::strerror(errno));
+    }
+    const auto too_big = [&] {
+        bytes.clear();
+        return FileResult::failure(FileAction::Read, path,
+                                   "larger than " + std::to_string(most >> 20) + " MiB");
+    };
+    if (static_cast<unsigned long long>(info.st_size) > most) {
+        return too_big();
+    }
+    // Read to the end, whatever the size said: the file may grow or shrink meanwhile.
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == bytes.size()) {
+            if (size > most) {
+                return too_big();
+            }
+            bytes.resize(std::min(most + 1, size * 2));
+        }
+        const ssize_t got = read_waiting(file.get(), bytes.data() + size, bytes.size() - size);
+        if (got < 0) {
+            bytes.clear();
+            return FileResult::failure(FileAction::Read, path, std::strerror(errno));
+        }
+        if (got == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(got);
+    }
+    if (size > most) {
+        return too_big();
+    }
+    bytes.resize(size);
+    return FileResult::success(path);
+}
+
+} // namespace motifs

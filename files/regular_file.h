@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "files/file_result.h"
+
+namespace motifs {
+
+/// A descriptor closed when it goes.
+class FileDescriptor final {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+/// What opening a file for reading gave: a descriptor, or the errno, or 0 with `not_regular`.
+struct OpenedFile {
+    int fd = -1;
+    int error = 0;
+    bool not_regular = false;
+};
+
+/// Opens a regular file for reading and never blocks: anything else is refused before it is
+/// opened (a pipe would wait for a writer, a device may do anything on open), and once more
+/// after, in case the name came to mean another file in between.
+OpenedFile open_regular_file(const std::string& path);
+
+/// The whole of the regular file at `path`, refused when it holds more than `most` bytes.
+FileResult read_regular_file(const std::string& path, std::size_t most, std::string& bytes);
+
+} // namespace motifs
