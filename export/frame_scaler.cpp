@@ -74,8 +74,9 @@ int FrameScaler::slot(std::size_t cell) const {
 void FrameScaler::add(int x, int y, const Pixel16& pixel) {
     const int cell_column = x / m_cell_width;
     const int cell_row = y / m_cell_height;
-    const int index = slot(static_cast<std::size_t>(cell_row) * static_cast<std::size_t>(m_columns) +
-                           static_cast<std::size_t>(cell_column));
+    const int index =
+        slot(static_cast<std::size_t>(cell_row) * static_cast<std::size_t>(m_columns) +
+             static_cast<std::size_t>(cell_column));
     if (index < 0 || static_cast<std::size_t>(index) >= m_cells.size()) {
         return;
     }

@@ -109,11 +109,12 @@ ParsedImportCommandLine parse_import_command_line(int argc, char* argv[]) {
             option == 'o' ? "-o"
             : option == Invert_Option
                 ? "--invert"
-                : std::string("--") +
-                      std::find_if(std::begin(Number_Options), std::end(Number_Options),
-                                   [option](const NumberOption& number) {
-                                       return number.option == option;
-                                   })->name;
+                : std::string("--") + std::find_if(std::begin(Number_Options),
+                                                   std::end(Number_Options),
+                                                   [option](const NumberOption& number) {
+                                                       return number.option == option;
+                                                   })
+                                          ->name;
         if (!once(option)) {
             return wrong("option " + name + " given more than once");
         }

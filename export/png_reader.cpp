@@ -49,7 +49,9 @@ public:
             png_set_read_fn(m_png, &input, read_bytes);
         }
     }
-    ~PngReader() { png_destroy_read_struct(&m_png, m_info != nullptr ? &m_info : nullptr, nullptr); }
+    ~PngReader() {
+        png_destroy_read_struct(&m_png, m_info != nullptr ? &m_info : nullptr, nullptr);
+    }
     PngReader(const PngReader&) = delete;
     PngReader& operator=(const PngReader&) = delete;
 
@@ -111,9 +113,8 @@ bool read_rows(png_structp png, const Geometry* geometry, png_bytep row, FrameSc
             const png_uint_32 y =
                 geometry->interlaced ? PNG_ROW_FROM_PASS_ROW(pass_row, pass) : pass_row;
             for (png_uint_32 pass_column = 0; pass_column < columns; ++pass_column) {
-                const png_uint_32 x = geometry->interlaced
-                                          ? PNG_COL_FROM_PASS_COL(pass_column, pass)
-                                          : pass_column;
+                const png_uint_32 x =
+                    geometry->interlaced ? PNG_COL_FROM_PASS_COL(pass_column, pass) : pass_column;
                 const png_bytep at = row + std::size_t{8} * pass_column;
                 const auto channel = [at](int index) {
                     return static_cast<std::uint16_t>(at[2 * index] << 8 | at[2 * index + 1]);
@@ -161,10 +162,14 @@ FileResult import_png(std::string_view bytes, const ImportOptions& options, std:
     int cell_height = height;
     if (options.grid_columns > 0) {
         columns = options.grid_columns;
+        // motifs-export puts fewer images than the grid's columns in one row of that many.
+        const bool parts = width % columns == 0 && height % (width / columns) == 0;
+        if (!parts && width % height == 0 && width / height < columns) {
+            columns = width / height;
+        }
         if (width % columns != 0) {
             return failed("the sheet is " + size + ", and " + std::to_string(width) +
-                          " pixels do not part into " + std::to_string(columns) +
-                          " equal columns");
+                          " pixels do not part into " + std::to_string(columns) + " equal columns");
         }
         cell_width = cell_height = width / columns;
         if (height % cell_height != 0) {

@@ -27,6 +27,7 @@ fail() {
 installed_files=(
     bin/motifs
     bin/motifs-export
+    bin/motifs-import
     share/applications/org.motifs.motifs.desktop
     share/icons/hicolor/scalable/apps/org.motifs.motifs.svg
     share/metainfo/org.motifs.motifs.metainfo.xml
@@ -34,6 +35,7 @@ installed_files=(
     share/mime/packages/org.motifs.motifs.xml
     share/man/man1/motifs.1.gz
     share/man/man1/motifs-export.1.gz
+    share/man/man1/motifs-import.1.gz
 )
 
 check_metadata() {
@@ -83,7 +85,8 @@ check_install() {
     for file in "${installed_files[@]}"; do
         [[ -f $prefix/$file ]] || fail "the install lacks $file"
     done
-    [[ -x $prefix/bin/motifs && -x $prefix/bin/motifs-export ]] || fail "programs not executable"
+    [[ -x $prefix/bin/motifs && -x $prefix/bin/motifs-export && -x $prefix/bin/motifs-import ]] ||
+        fail "programs not executable"
 
     # A one-image scene, top-left cell lit: the count, then the 64 cells of slots 0 and 1;
     # the cell of slot 1, row 1, column 0 stands on line 2 + 64 + 8 = 74.
@@ -97,6 +100,11 @@ check_install() {
     "$prefix/bin/motifs-export" "$prefix/vague.scn" || fail "the installed motifs-export failed"
     [[ $(cat "$prefix/vague.txt") == $'LDATA  32, 0, 0, 0, 0, 0\r' ]] ||
         fail "unexpected object file: $(od -c "$prefix/vague.txt")"
+    # And back: its GIF imported gives the scene again.
+    "$prefix/bin/motifs-export" -f gif -o "$prefix/vague.gif" "$prefix/vague.scn" &&
+        "$prefix/bin/motifs-import" -o "$prefix/back.scn" "$prefix/vague.gif" ||
+        fail "the installed motifs-import failed"
+    cmp -s "$prefix/vague.scn" "$prefix/back.scn" || fail "the GIF did not come back as its scene"
 }
 
 check_deb() {

@@ -8,7 +8,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Every package the build, the tests and the program need; the README says why each is here.
 packages=(cmake g++ ninja-build qt6-base-dev libgl-dev libqt6svg6 libgtest-dev libgmock-dev
           libbenchmark-dev fonts-dejavu-core desktop-file-utils appstream groff-base dpkg-dev
-          file libpng-dev libgif-dev python3-jsonschema lintian xvfb xauth xdotool
+          file libpng-dev libgif-dev python3-jsonschema lintian xvfb xauth xdotool imagemagick
           gcc-avr avr-libc arduino-core-avr arduino-mk simavr libsimavr-dev)
 
 # install_missing PACKAGE...: installs those that are not installed yet, through sudo when

@@ -1,0 +1,55 @@
+// Fuzzes motifs-import's decoders: the bytes are read as a GIF and as a PNG, whatever their
+// signature says, then through the signature, with and without options. Each read must end in
+// frames or in a reason, never in more frames than asked for, never with frames added on
+// failure; the sanitizers catch a crash, a bad read or write, and a leak.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "export/picture_import.h"
+
+namespace {
+
+void require(bool condition, const char* broken) {
+    if (!condition) {
+        std::fprintf(stderr, "import_fuzzer: %s\n", broken);
+        std::abort();
+    }
+}
+
+using Import = motifs::FileResult (*)(std::string_view, const motifs::ImportOptions&, std::size_t,
+                                      std::vector<motifs::LedFrame>&);
+
+void check(Import import, std::string_view bytes, const motifs::ImportOptions& options,
+           std::size_t most) {
+    std::vector<motifs::LedFrame> frames(1); // one there before, to see that it stays
+    const motifs::FileResult result = import(bytes, options, most, frames);
+    if (result.ok()) {
+        require(frames.size() > 1, "a good read gave no frame");
+        require(frames.size() <= most + 1, "more frames than asked for");
+    } else {
+        require(!result.reason.empty(), "a failure without a reason");
+        require(result.reason.find('\n') == std::string::npos, "a reason of several lines");
+        require(frames.size() == 1, "a failure changed the frames");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    motifs::ImportOptions sheet;
+    sheet.grid_columns = 3;
+    sheet.invert = true;
+    sheet.threshold = 73;
+    for (const Import import : {Import{motifs::import_gif}, Import{motifs::import_png}}) {
+        check(import, bytes, {}, motifs::Image_Max + 1);
+        check(import, bytes, sheet, 2);
+    }
+    check(motifs::import_picture, bytes, {}, 1);
+    return 0;
+}

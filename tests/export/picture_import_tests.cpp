@@ -1,0 +1,367 @@
+// The import's scaling, called directly, and its decoders on pictures motifs-export makes,
+// whole, cut short and with bytes changed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "export/formats.h"
+#include "export/frame_scaler.h"
+#include "export/led_picture.h"
+#include "export/picture_import.h"
+#include "export/png_writer.h"
+#include "files/scene_file.h"
+
+namespace motifs {
+namespace {
+
+constexpr Pixel16 White{65535, 65535, 65535, 65535};
+constexpr Pixel16 Black{0, 0, 0, 65535};
+constexpr Pixel16 Clear{65535, 65535, 65535, 0};
+
+// The grid of a frame as six strings of 0 and 1.
+std::vector<std::string> rows_of(const LedFrame& frame) {
+    std::vector<std::string> rows;
+    for (const auto& row : frame) {
+        std::string text;
+        for (const bool lit : row) {
+            text += lit ? '1' : '0';
+        }
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+// One picture of width x height, each pixel from `paint`, as a single frame.
+template <typename Paint>
+LedFrame scaled(int width, int height, Paint paint, const ImportOptions& options = {}) {
+    FrameScaler scaler(width, height, 1, 1, 1, options);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            scaler.add(x, y, paint(x, y));
+        }
+    }
+    std::size_t count = 0;
+    const std::vector<LedFrame> frames = scaler.frames(count);
+    EXPECT_EQ(count, 1u);
+    return frames.at(0);
+}
+
+const std::vector<std::string> All(6, "111111");
+const std::vector<std::string> None(6, "000000");
+
+TEST(FrameScaler, PixelsCountByTheAreaEachCellCovers) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        int threshold;
+        int lit_x; // the one white pixel, or every pixel left of lit_x when lit_y < 0
+        int lit_y;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        // 8 pixels: cells of 4/3; pixel 1 gives cell 0 a third, cell 1 two thirds of itself.
+        {"8x8 pixel (1,1) at 6%",
+         8,
+         8,
+         6,
+         1,
+         1,
+         {"110000", "110000", "000000", "000000", "000000", "000000"}},
+        {"8x8 pixel (1,1) at 7%",
+         8,
+         8,
+         7,
+         1,
+         1,
+         {"010000", "110000", "000000", "000000", "000000", "000000"}},
+        {"8x8 pixel (1,1) at 25%",
+         8,
+         8,
+         25,
+         1,
+         1,
+         {"000000", "010000", "000000", "000000", "000000", "000000"}},
+        {"8x8 pixel (1,1) at 26%", 8, 8, 26, 1, 1, None},
+        // 32 is a cell edge of 64; pixel 32 is 6/64 of the fourth column's width: 9.4%.
+        {"64 wide, left 32",
+         64,
+         64,
+         50,
+         32,
+         -1,
+         {"111000", "111000", "111000", "111000", "111000", "111000"}},
+        {"64 wide, left 33",
+         64,
+         64,
+         50,
+         33,
+         -1,
+         {"111000", "111000", "111000", "111000", "111000", "111000"}},
+        {"64 wide, left 33 at 9%",
+         64,
+         64,
+         9,
+         33,
+         -1,
+         {"111100", "111100", "111100", "111100", "111100", "111100"}},
+        // Fewer pixels than cells: one pixel covers several cells whole.
+        {"1x1 white", 1, 1, 100, 1, -1, All},
+        {"3x2, left 1",
+         3,
+         2,
+         100,
+         1,
+         -1,
+         {"110000", "110000", "110000", "110000", "110000", "110000"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ImportOptions options;
+        options.threshold = test.threshold;
+        const LedFrame frame = scaled(
+            test.width, test.height,
+            [&](int x, int y) {
+                const bool lit =
+                    test.lit_y < 0 ? x < test.lit_x : x == test.lit_x && y == test.lit_y;
+                return lit ? White : Black;
+            },
+            options);
+        EXPECT_EQ(rows_of(frame), test.expected);
+    }
+}
+
+TEST(FrameScaler, BrightnessIsTheBrightestChannelTimesTheOpacity) {
+    struct Case {
+        const char* name;
+        Pixel16 pixel;
+        int threshold;
+        bool invert;
+        bool lit;
+    };
+    const std::vector<Case> cases = {
+        {"pure blue is full", {0, 0, 65535, 65535}, 100, false, true},
+        {"grey 32768 reaches 50", {32768, 32768, 32768, 65535}, 50, false, true},
+        {"grey 32767 does not", {32767, 32767, 32767, 65535}, 50, false, false},
+        {"white at 60% opacity reaches 60", {65535, 65535, 65535, 39321}, 60, false, true},
+        {"white at 60% opacity does not reach 61", {65535, 65535, 65535, 39321}, 61, false, false},
+        {"transparent is dark", Clear, 1, false, false},
+        {"transparent is dark inverted too", Clear, 1, true, false},
+        {"black inverted is full", Black, 100, true, true},
+        {"white inverted is dark at 1", White, 1, true, false},
+        {"anything reaches 0", Clear, 0, false, true},
+        {"grey 32767 inverted reaches 50", {32767, 32767, 32767, 65535}, 50, true, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ImportOptions options;
+        options.threshold = test.threshold;
+        options.invert = test.invert;
+        const LedFrame frame = scaled(
+            12, 12, [&](int, int) { return test.pixel; }, options);
+        EXPECT_EQ(rows_of(frame), test.lit ? All : None);
+    }
+}
+
+// A scene of `count` images, image i lighting the cells whose index mod (i + 1) is 0.
+Scene patterned_scene(int count) {
+    Scene scene;
+    scene.Nombre_Images = static_cast<std::int16_t>(count);
+    for (int image = 1; image <= count; ++image) {
+        for (int cell = 0; cell < 36; ++cell) {
+            scene.cell(First_Grid_Row + cell / 6, cell % 6, image) = cell % (image + 1) == 0;
+        }
+    }
+    return scene;
+}
+
+std::string exported(const Scene& scene, Format format, int scale, int grid = 0) {
+    ExportOptions options;
+    options.format = format;
+    options.scale = scale;
+    options.grid_columns = grid;
+    std::string bytes;
+    EXPECT_TRUE(format_scene(scene, "wave.scn", options, bytes).ok());
+    return bytes;
+}
+
+TEST(PictureImport, MotifsExportPicturesComeBackAsTheirScene) {
+    const Scene scene = patterned_scene(7);
+    for (const int scale : {1, 2, 5, 7, 11, 64}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Scene gif_scene;
+        ASSERT_TRUE(
+            import_scene_bytes(exported(scene, Format::Gif, scale), "w.gif", {}, gif_scene).ok());
+        EXPECT_EQ(format_scene_file(gif_scene), format_scene_file(scene));
+        Scene png_scene;
+        ImportOptions options;
+        options.grid_columns = 3;
+        ASSERT_TRUE(
+            import_scene_bytes(exported(scene, Format::Png, scale, 3), "w.png", options, png_scene)
+                .ok());
+        EXPECT_EQ(format_scene_file(png_scene), format_scene_file(scene));
+    }
+}
+
+TEST(PictureImport, OnlyTheBoardsOwnFrameMakesAnLedPicture) {
+    // Drawn as motifs-export draws it, one lit LED reads as lit; a frame with one pixel off
+    // the board's colour is an ordinary picture, whose lit LED covers too little of its cell.
+    Scene scene;
+    scene.Nombre_Images = 1;
+    scene.cell(First_Grid_Row, 0, 1) = 1;
+    const LedDrawing drawing(10);
+    for (const bool spoiled : {false, true}) {
+        SCOPED_TRACE(spoiled ? "frame spoiled" : "as drawn");
+        LedPicture picture(drawing.image_size(), drawing.image_size());
+        drawing.draw(scene, 1, picture, 0, 0);
+        if (spoiled) {
+            picture.pixels.back() = Dark_Led;
+        }
+        FrameScaler scaler(picture.width, picture.height, 1, 1, 1, {});
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                const auto& colour =
+                    Palette[picture.pixels[static_cast<std::size_t>(y * picture.width + x)]];
+                scaler.add(x, y,
+                           {static_cast<std::uint16_t>(colour[0] * 257),
+                            static_cast<std::uint16_t>(colour[1] * 257),
+                            static_cast<std::uint16_t>(colour[2] * 257), 65535});
+            }
+        }
+        std::size_t count = 0;
+        EXPECT_EQ(scaler.frames(count).at(0)[0][0], !spoiled);
+    }
+}
+
+TEST(PictureImport, FlatCellsEndingTheLastRowAreNoImages) {
+    struct Case {
+        const char* name;
+        int columns;
+        int rows;
+        std::vector<int> flat; // cells of one colour
+        std::size_t images;
+    };
+    const std::vector<Case> cases = {
+        {"two flat at the end", 3, 2, {4, 5}, 4},
+        {"a flat cell between is an image", 3, 2, {4}, 6},
+        {"the last row's first cell is always one", 3, 2, {3, 4, 5}, 4},
+        {"one row has no padding", 3, 1, {1, 2}, 3},
+        {"flat cells not in the last row", 2, 3, {1, 3}, 6},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const int side = 6;
+        FrameScaler scaler(side, side, test.columns, test.rows, 100, {});
+        for (int y = 0; y < side * test.rows; ++y) {
+            for (int x = 0; x < side * test.columns; ++x) {
+                const int cell = y / side * test.columns + x / side;
+                const bool flat =
+                    std::find(test.flat.begin(), test.flat.end(), cell) != test.flat.end();
+                scaler.add(x, y, flat || (x + y) % 2 == 0 ? White : Black);
+            }
+        }
+        std::size_t count = 0;
+        EXPECT_EQ(scaler.frames(count).size(), test.images);
+        EXPECT_EQ(count, test.images);
+    }
+}
+
+TEST(PictureImport, FramesPastTheMostAreCountedButNotKept) {
+    FrameScaler scaler(6, 6, 10, 20, 3, {});
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            scaler.add(x, y, x / 6 == 1 && y < 6 ? White : Black);
+        }
+    }
+    std::size_t count = 0;
+    const std::vector<LedFrame> frames = scaler.frames(count);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(count, 191u); // the last row's nine black cells after its first are padding
+    EXPECT_EQ(rows_of(frames[0]), None);
+    EXPECT_EQ(rows_of(frames[1]), All);
+}
+
+TEST(PictureImport, EveryCutOrChangedByteGivesAnErrorOrFrames) {
+    // Whatever a file holds, the import ends with frames or a reason, and never more frames
+    // than asked for; the sanitizer build watches the memory.
+    const Scene scene = patterned_scene(3);
+    for (const Format format : {Format::Gif, Format::Png}) {
+        const std::string whole = exported(scene, format, 2);
+        SCOPED_TRACE(format_name(format));
+        for (std::size_t size = 0; size < whole.size(); ++size) {
+            std::vector<LedFrame> frames;
+            const FileResult cut =
+                import_picture(std::string_view(whole).substr(0, size), {}, 2, frames);
+            EXPECT_EQ(cut.ok(), !frames.empty()) << size;
+            EXPECT_TRUE(cut.ok() || !cut.reason.empty()) << size;
+            EXPECT_LE(frames.size(), 2u);
+        }
+        for (std::size_t at = 0; at < whole.size(); at += 3) {
+            std::string changed = whole;
+            changed[at] = static_cast<char>(changed[at] ^ 0x5a);
+            std::vector<LedFrame> frames;
+            const FileResult result = import_picture(changed, {}, 100, frames);
+            EXPECT_TRUE(result.ok() || !result.reason.empty()) << at;
+        }
+    }
+}
+
+TEST(PictureImport, TheFirstChoosesAndTooManyAreRefused) {
+    const std::string gif = exported(patterned_scene(100), Format::Gif, 1);
+    Scene imported;
+    ASSERT_TRUE(import_scene_bytes(gif, "a.gif", {}, imported).ok());
+    EXPECT_EQ(imported.Nombre_Images, 100);
+
+    ImportOptions first;
+    first.first = 2;
+    ASSERT_TRUE(import_scene_bytes(gif, "a.gif", first, imported).ok());
+    EXPECT_EQ(imported.Nombre_Images, 2);
+    EXPECT_EQ(imported.cell(First_Grid_Row, 1, 2), 0);
+    EXPECT_EQ(imported.cell(First_Grid_Row, 3, 2), 1);
+
+    // A row of 101 LED pictures.
+    const LedDrawing drawing(1);
+    LedPicture sheet(101 * drawing.image_size(), drawing.image_size());
+    for (int index = 0; index < 101; ++index) {
+        drawing.draw(patterned_scene(1), 1, sheet, index * drawing.image_size(), 0);
+    }
+    std::string png;
+    ASSERT_TRUE(encode_png(sheet, png).ok());
+    ImportOptions grid;
+    grid.grid_columns = 101;
+    Scene untouched = patterned_scene(3);
+    const Scene before = untouched;
+    const FileResult refused = import_scene_bytes(png, "row.png", grid, untouched);
+    EXPECT_EQ(refused.reason, "more than 100 frames, the most a scene holds; --first N takes the "
+                              "first N");
+    EXPECT_EQ(untouched, before);
+    grid.first = 100;
+    ASSERT_TRUE(import_scene_bytes(png, "row.png", grid, untouched).ok());
+    EXPECT_EQ(untouched.Nombre_Images, 100);
+}
+
+TEST(PictureImport, SignaturesDecideTheType) {
+    EXPECT_EQ(picture_type_of("GIF89a..."), PictureType::Gif);
+    EXPECT_EQ(picture_type_of("GIF87a"), PictureType::Gif);
+    EXPECT_EQ(picture_type_of("\x89PNG\r\n\x1a\n"), PictureType::Png);
+    EXPECT_EQ(picture_type_of("GIF88a"), std::nullopt);
+    EXPECT_EQ(picture_type_of("\x89PNG\r\n"), std::nullopt);
+    EXPECT_EQ(picture_type_of(""), std::nullopt);
+}
+
+TEST(PictureImport, AFailureLeavesTheSceneAsItWas) {
+    Scene scene = patterned_scene(4);
+    const Scene before = scene;
+    const std::string png = exported(patterned_scene(2), Format::Png, 3);
+    const FileResult result =
+        import_scene_bytes(png.substr(0, png.size() / 2), "half.png", {}, scene);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.path, "half.png");
+    EXPECT_EQ(scene, before);
+}
+
+} // namespace
+} // namespace motifs
