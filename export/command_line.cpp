@@ -7,19 +7,13 @@
 #include <getopt.h>
 
 #include "export/open_descriptor.h"
+#include "export/program_text.h"
 #include "export/text_formats.h"
 #include "files/file_result.h"
 
 namespace motifs {
 
 namespace {
-
-// An option's value as an error shows it: between single quotes, or quoted like a file name
-// when it holds a line end or a control character that could forge the message.
-std::string shown(const char* value) {
-    return needs_quoting(value) ? file_name_for_message(value)
-                                : std::string(1, '\'') + value + '\'';
-}
 
 constexpr char Program[] = "motifs-export";
 
@@ -46,18 +40,6 @@ std::string format_list() {
         list += format.name;
     }
     return list;
-}
-
-// A whole decimal number within [least, most], or nothing.
-std::optional<int> number_within(const char* text, int least, int most) {
-    const std::string_view digits(text);
-    int value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size() || value < least ||
-        value > most) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 // Each option a format takes, and the formats that take it: given to any other, it would do
@@ -120,7 +102,7 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
             }
             const std::optional<Format> format = format_named(optarg);
             if (!format) {
-                return wrong("unknown format " + shown(optarg) + "; the formats are " +
+                return wrong("unknown format " + option_value_shown(optarg) + "; the formats are " +
                              format_list());
             }
             options.format = *format;
@@ -131,7 +113,7 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
                 return wrong("option --name given more than once");
             }
             if (!is_array_name(optarg)) {
-                return wrong("--name " + shown(optarg) +
+                return wrong("--name " + option_value_shown(optarg) +
                              " is no name for a C array: a letter, then letters, digits and "
                              "single underscores, and no keyword");
             }
@@ -152,7 +134,7 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
             if (!value) {
                 return wrong(std::string("--") + name + " takes a whole number from " +
                              std::to_string(least) + " to " + std::to_string(most) + ", not " +
-                             shown(optarg));
+                             option_value_shown(optarg));
             }
             (interval ? options.interval_ms
              : scale  ? options.scale

@@ -1,12 +1,10 @@
 #include "export/import_command_line.h"
 
 #include <algorithm>
-#include <charconv>
-#include <string_view>
 
 #include <getopt.h>
 
-#include "files/file_result.h"
+#include "export/program_text.h"
 
 namespace motifs {
 
@@ -28,24 +26,6 @@ ParsedImportCommandLine wrong(std::string error) {
     parsed.usage_error = true;
     parsed.error = std::move(error);
     return parsed;
-}
-
-// An option's value as an error shows it: between single quotes, or quoted like a file name
-// when it holds a byte that could forge the message.
-std::string shown(const char* value) {
-    return needs_quoting(value) ? file_name_for_message(value) : "'" + std::string(value) + "'";
-}
-
-// A whole decimal number within [least, most], or nothing.
-std::optional<int> number_within(const char* text, int least, int most) {
-    const std::string_view digits(text);
-    int value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size() || value < least ||
-        value > most) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 // The options that take a number: their names, ranges and where the value goes.
@@ -133,7 +113,8 @@ ParsedImportCommandLine parse_import_command_line(int argc, char* argv[]) {
             const std::optional<int> value = number_within(optarg, number.least, number.most);
             if (!value) {
                 return wrong(name + " takes a whole number from " + std::to_string(number.least) +
-                             " to " + std::to_string(number.most) + ", not " + shown(optarg));
+                             " to " + std::to_string(number.most) + ", not " +
+                             option_value_shown(optarg));
             }
             command.options.*number.field = *value;
         }

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 #include <sys/stat.h>
@@ -13,30 +12,24 @@
 #include "export/command_line.h"
 #include "export/import_command_line.h"
 #include "export/picture_import.h"
+#include "export/program_text.h"
 #include "files/atomic_write.h"
 #include "files/descriptor_io.h"
+#include "files/pending_files.h"
 #include "files/scene_file.h"
 
 namespace {
 
 constexpr char Standard_Output[] = "-";
 
-// Prints "motifs-import: FILE: reason"; without "FILE: " for an empty name.
+constexpr char Program[] = "motifs-import";
+
 void report(const std::string& file, const std::string& reason) {
-    std::string message = "motifs-import: ";
-    if (!file.empty()) {
-        message += motifs::file_name_for_message(file) + ": ";
-    }
-    std::cerr << message << reason << '\n';
+    motifs::report_program_error(Program, file, 0, reason);
 }
 
-// Output that never reached its file (a full disk, a closed pipe) must not pass for success.
 int finish(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        report("standard output", std::strerror(errno));
-        return status == motifs::Exit_Success ? motifs::Exit_Bad_Input : status;
-    }
-    return status;
+    return motifs::finish_standard_output(Program, status);
 }
 
 bool same_file(const std::string& a, const std::string& b) {

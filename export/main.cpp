@@ -7,19 +7,15 @@
 #include <string>
 
 #include "export/command_line.h"
+#include "export/program_text.h"
 #include "export/scene_export.h"
 #include "files/pending_files.h"
 #include "files/standard_streams.h"
 
 namespace {
 
-// Output that never reached its file (a full disk, a closed pipe) must not pass for success.
 int finish(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        motifs::report_error("standard output", 0, std::strerror(errno));
-        return status == motifs::Exit_Success ? motifs::Exit_Bad_Input : status;
-    }
-    return status;
+    return motifs::finish_standard_output("motifs-export", status);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "export/open_descriptor.h"
+#include "export/program_text.h"
 #include "files/descriptor_io.h"
 #include "files/scene_file.h"
 #include "scene/scene.h"
@@ -139,16 +140,11 @@ void ObjectFileWriter::report(const std::vector<AtomicWriteBatch::Outcome>& outc
 }
 
 void report_error(const std::string& file, int line, const std::string& reason) {
-    // An empty name, as a shell passes "", is still a name the user gave.
-    std::string message = file.empty() ? std::string("''") : file_name_for_message(file);
-    if (line > 0) {
-        message += ':' + std::to_string(line);
-    }
-    report_error(message + ": " + reason);
+    report_program_error("motifs-export", file, line, reason);
 }
 
 void report_error(const std::string& reason) {
-    std::cerr << "motifs-export: " << reason << '\n';
+    report_program_message("motifs-export", reason);
 }
 
 bool export_scene(const std::string& input, const std::string& output, ObjectFileWriter& writer,
