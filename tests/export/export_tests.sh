@@ -15,14 +15,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/scenes"
 cd "$work/scenes"
 
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    if [[ -f $work/stderr ]]; then
-        echo "--- standard error of the last run:" >&2
-        cat "$work/stderr" >&2
-    fi
-    exit 1
-}
+source "$top/tests/export/program_test_support.sh"
 
 # scene_values COUNT [IMAGE,ROW,COLUMN=VALUE...]: the values of a scene file in order, one a
 # line: the count, then the 64 cells of each slot 0..COUNT; cells not named hold 0.
@@ -59,21 +52,6 @@ write_scene() {
     esac
 }
 
-# run ARG...: runs the program; its status, standard output and error are kept.
-run() {
-    local status_now=0
-    "$program" "$@" >"$work/stdout" 2>"$work/stderr" || status_now=$?
-    status=$status_now
-}
-
-expect_status() {
-    [[ $status -eq $1 ]] || fail "exit status $status, expected $1 (arguments: $2)"
-}
-
-expect_no_stderr() {
-    [[ ! -s $work/stderr ]] || fail "unexpected standard error"
-}
-
 # expect_object FILE [LINE...]: FILE holds exactly these lines, each ended by CR LF.
 expect_object() {
     local file=$1
@@ -86,11 +64,6 @@ expect_object() {
     done
     cmp -s -- "$work/expected" "$file" ||
         fail "$file differs: $(od -c -- "$file" | head -5)"
-}
-
-# expect_error_line REGEX: standard error has a line matching it.
-expect_error_line() {
-    grep -Eq "$1" "$work/stderr" || fail "no error line matching '$1'"
 }
 
 # The directory's listing, temporary files included, to show that nothing else was left.

@@ -4,6 +4,7 @@
 # Usage: import_tests.sh CASE IMPORT EXPORT VERSION
 set -euo pipefail
 export LC_ALL=C
+here=$(cd "$(dirname "$0")" && pwd)
 
 case_name=$1
 program=$2
@@ -15,32 +16,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/pictures"
 cd "$work/pictures"
 
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    if [[ -f $work/stderr ]]; then
-        echo "--- standard error of the last run:" >&2
-        cat "$work/stderr" >&2
-    fi
-    exit 1
-}
-
-run() {
-    local status_now=0
-    "$program" "$@" >"$work/stdout" 2>"$work/stderr" || status_now=$?
-    status=$status_now
-}
-
-expect_status() {
-    [[ $status -eq $1 ]] || fail "exit status $status, expected $1 (arguments: $2)"
-}
-
-expect_no_stderr() {
-    [[ ! -s $work/stderr ]] || fail "unexpected standard error"
-}
-
-expect_error_line() {
-    grep -Eq -- "$1" "$work/stderr" || fail "no error line matching '$1'"
-}
+source "$here/program_test_support.sh"
 
 # scene_file IMAGE...: a scene file as the window's Save writes it, each IMAGE 36 characters
 # of 0 and 1, the grid's rows from the top; every other cell 0.
