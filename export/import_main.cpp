@@ -17,6 +17,7 @@
 #include "files/descriptor_io.h"
 #include "files/pending_files.h"
 #include "files/scene_file.h"
+#include "files/standard_streams.h"
 
 namespace {
 
@@ -42,12 +43,17 @@ bool same_file(const std::string& a, const std::string& b) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before anything opens a descriptor: a closed standard error would otherwise become the
+    // scene's temporary file, and an error message would land in the scene.
+    if (!motifs::open_standard_streams()) {
+        return motifs::Exit_Bad_Input;
+    }
     using motifs::ImportCommandLine;
 
     const motifs::ParsedImportCommandLine parsed = motifs::parse_import_command_line(argc, argv);
     if (parsed.usage_error) {
         if (!parsed.error.empty()) {
-            report({}, parsed.error);
+            motifs::report_program_message(Program, parsed.error);
         }
         std::fputs(motifs::import_usage_hint().c_str(), stderr);
         return motifs::Exit_Usage;

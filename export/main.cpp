@@ -1,9 +1,7 @@
 // motifs-export: writes the object file of scene files from the command line, with the same
 // reader and writer as the window's "Generate file".
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "export/command_line.h"
