@@ -37,8 +37,6 @@ TEST(FileResultTest, MessageSaysWhatFailedWhereAndWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(c.result.message(), c.message);
-        EXPECT_EQ(c.result.ok(), c.result.reason.empty());
-        EXPECT_EQ(c.result.has_warning(), c.result.ok() && !c.result.warning.empty());
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,46 @@ TEST_F(ObjectFileTest, PartialSumOutside16BitsIsAnError) {
 
     scene.cell(1, 1, 1) = 23; // 32000 + 368 = 32368, fits
     EXPECT_TRUE(format_object_file(scene, bytes).ok());
+}
+
+// The edges of the 16-bit range, reached by a single product and by a sum: each end is a value,
+// one past it an error.
+TEST_F(ObjectFileTest, RowValuesReachBothEndsOf16BitsAndNoFurther) {
+    const struct {
+        const char* sum;
+        std::array<std::int16_t, Grid_Columns> row; // row 1's cells, column 0 first
+        std::optional<std::int16_t> value;
+    } table[] = {
+        {"32767 alone", {0, 0, 0, 0, 0, 32767}, 32767},
+        {"-32768 alone", {0, 0, 0, 0, 0, -32768}, -32768},
+        {"32 * 1023 + 31", {1023, 0, 0, 0, 0, 31}, 32767},
+        {"32 * -1024", {-1024, 0, 0, 0, 0, 0}, -32768},
+        {"32 * 1023 + 32", {1023, 0, 0, 0, 16, 0}, std::nullopt},
+        {"32767 + 2", {0, 0, 0, 0, 1, 32767}, std::nullopt},
+        {"32 * -1024 - 1", {-1024, 0, 0, 0, 0, -1}, std::nullopt},
+        {"-32768 - 2", {0, 0, 0, 0, -1, -32768}, std::nullopt},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.sum);
+        scene = {};
+        for (int column = 0; column < Grid_Columns; ++column) {
+            scene.cell(1, column, 1) = row.row[static_cast<std::size_t>(column)];
+        }
+        std::vector<RowValues> values;
+        const FileResult result = object_row_values(scene, values);
+        if (!row.value) {
+            EXPECT_EQ(result.reason, "image 1, row 1: the row value does not fit in 16 bits");
+            EXPECT_TRUE(values.empty());
+            continue;
+        }
+        ASSERT_TRUE(result.ok()) << result.reason;
+        ASSERT_EQ(values.size(), 1U);
+        EXPECT_EQ(values[0][0], *row.value);
+        std::string bytes;
+        ASSERT_TRUE(format_object_file(scene, bytes).ok());
+        const std::string shown = (*row.value >= 0 ? " " : "") + std::to_string(*row.value);
+        EXPECT_EQ(bytes, "LDATA " + shown + ", 0, 0, 0, 0, 0\r\n");
+    }
 }
 
 TEST_F(ObjectFileTest, RowValuesAreTheLinesValues) {
