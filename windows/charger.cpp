@@ -20,6 +20,7 @@
 #include "windows/colour_button.h"
 #include "windows/colours.h"
 #include "windows/dialog_look.h"
+#include "windows/dialog_window.h"
 #include "windows/directory_list.h"
 #include "windows/form_font.h"
 #include "windows/main_labels.h"
@@ -67,6 +68,7 @@ Charger::Charger(Scene& scene, MainLabels& labels, Drives& drives, QWidget* pare
     // Hiding keeps the dialog for the next time; only its close box discards it.
     setAttribute(Qt::WA_DeleteOnClose);
     create_controls();
+    make_dialog_window(this, m_cancel);
 
     auto* activation = new ActivationWatch(this);
     m_chooser->activate_dialog_on_drive_change(activation);

@@ -19,9 +19,7 @@ void ColourButton::set_colour(const QColor& colour) {
         return;
     }
     m_colour = colour;
-    if (m_on_colour.isValid()) {
-        setChecked(m_colour == m_on_colour);
-    }
+    show_colour_as_state();
     update();
 }
 
@@ -36,11 +34,31 @@ void ColourButton::set_tint(const QColor& tint) {
 void ColourButton::follow_colour_as_state(const QColor& on_colour) {
     m_on_colour = on_colour;
     setCheckable(true);
+    show_colour_as_state();
+}
+
+void ColourButton::show_colour_as_state() {
+    if (!m_on_colour.isValid()) {
+        return;
+    }
+    m_setting_state = true;
     setChecked(m_colour == m_on_colour);
+    m_setting_state = false;
 }
 
 void ColourButton::nextCheckState() {
     // Nothing: the click's handler sets the colour, and with it the state.
+}
+
+void ColourButton::checkStateSet() {
+    if (m_setting_state) {
+        return;
+    }
+    // The state was set from outside the colour: a screen reader's "toggle" action
+    // (QAbstractButton::toggle) or setChecked. Either asks for what a click does, and the state
+    // then shows whatever colour the click's handler left, changed or not.
+    click();
+    show_colour_as_state();
 }
 
 bool ColourButton::event(QEvent* event) {

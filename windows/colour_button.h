@@ -26,7 +26,8 @@ public:
 
     /// Makes the button a toggle whose pressed state is its showing `on_colour`, so that a
     /// screen reader tells it as on or off. The state follows the colour alone: a click leaves
-    /// it to the window, which sets the colour.
+    /// it to the window, which sets the colour, and a toggle asked for from outside (a screen
+    /// reader's "toggle" action) is a click.
     void follow_colour_as_state(const QColor& on_colour);
 
     /// The colour of the caption and the focus ring: black, which reads on white, red, green
@@ -37,11 +38,16 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void nextCheckState() override;
+    void checkStateSet() override;
 
 private:
+    /// Puts the pressed state back to what the colour says.
+    void show_colour_as_state();
+
     QColor m_colour;
-    QColor m_on_colour; // valid when the pressed state follows the colour
-    QColor m_tint;      // painted instead of the colour when valid
+    QColor m_on_colour;           // valid when the pressed state follows the colour
+    QColor m_tint;                // painted instead of the colour when valid
+    bool m_setting_state = false; // the state is being set from the colour
 };
 
 } // namespace motifs

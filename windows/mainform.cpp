@@ -35,6 +35,7 @@
 #include "windows/grid_drag.h"
 #include "windows/grid_keys.h"
 #include "windows/grid_menu.h"
+#include "windows/menu_keys.h"
 #include "windows/message_box.h"
 #include "windows/onion_skin.h"
 #include "windows/path_label.h"
@@ -44,6 +45,7 @@
 #include "windows/sauver.h"
 #include "windows/scene_drop.h"
 #include "windows/scene_load.h"
+#include "windows/speed_bar.h"
 
 namespace motifs {
 
@@ -152,16 +154,19 @@ void Mainform::create_scene_frame(QWidget* central) {
 
     QFont arrows = form_font(12);
     arrows.setBold(true);
+    // The captions are signs; a screen reader says what each does instead.
     const struct {
         QString name;
         QString text;
+        QString spoken;
         int x;
         void (SceneEditor::*rule)();
-    } steps[] = {{u"avancer"_s, u"->"_s, 272, &SceneEditor::avancer},
-                 {u"Reculer"_s, u"<-"_s, 344, &SceneEditor::reculer},
-                 {u"Effacer"_s, u"x"_s, 416, &SceneEditor::effacer}};
+    } steps[] = {{u"avancer"_s, u"->"_s, u"Next image"_s, 272, &SceneEditor::avancer},
+                 {u"Reculer"_s, u"<-"_s, u"Previous image"_s, 344, &SceneEditor::reculer},
+                 {u"Effacer"_s, u"x"_s, u"Clear image"_s, 416, &SceneEditor::effacer}};
     for (const auto& step : steps) {
         QPushButton* button = create_button(step.name, step.text, {step.x, 72, 57, 25}, central);
+        button->setAccessibleName(step.spoken);
         button->setFont(arrows);
         connect(button, &QPushButton::clicked, this,
                 [this, rule = step.rule] { (m_editor.*rule)(); });
@@ -171,7 +176,7 @@ void Mainform::create_scene_frame(QWidget* central) {
 void Mainform::create_speed_frame(QWidget* central) {
     create_frame(u"Frame3"_s, u"Speed"_s, {264, 128, 217, 105}, central);
 
-    auto* speed = new QScrollBar(Qt::Horizontal, central);
+    auto* speed = new SpeedBar(central);
     speed->setObjectName(u"Speed"_s);
     speed->setGeometry(272, 152, 201, 25);
     speed->setRange(Interval_Min, Interval_Max);
@@ -194,8 +199,9 @@ void Mainform::create_speed_frame(QWidget* central) {
     m_auto = new ColourButton(u"AUTOMATIC"_s, Red, central);
     m_auto->setObjectName(u"Auto"_s);
     m_auto->setGeometry(272, 192, 201, 25);
-    // Green is playing: a screen reader tells it as the toggle pressed.
+    // Green is playing: a screen reader tells it as the toggle pressed, and in words.
     m_auto->follow_colour_as_state(Green);
+    show_playback_running(false);
     connect(m_auto, &QPushButton::clicked, this, [this] { m_editor.toggle_playback(); });
 }
 
@@ -217,8 +223,10 @@ void Mainform::create_menus() {
     // would not show "Help", which has no submenu.
     menuBar()->setNativeMenuBar(false);
 
-    QMenu* files = menuBar()->addMenu(u"File"_s);
+    // Alt+F and Alt+H open them, and F10 the first, as elsewhere on the desktop.
+    QMenu* files = menuBar()->addMenu(u"&File"_s);
     files->setObjectName(u"Files"_s);
+    open_menu_on_f10(this, menuBar(), files);
     const struct {
         QString name;
         QString text;
@@ -234,10 +242,13 @@ void Mainform::create_menus() {
         action->setShortcut(item.keys);
         if (item.handler != nullptr) {
             connect(action, &QAction::triggered, this, item.handler);
+        } else {
+            // The dashes do nothing: the keyboard, and so a screen reader, passes over them.
+            new KeyboardSkip(files, action);
         }
     }
 
-    QAction* help = menuBar()->addAction(u"Help"_s);
+    QAction* help = menuBar()->addAction(u"&Help"_s);
     help->setObjectName(u"Help"_s);
     help->setShortcut(Qt::Key_F1);
     connect(help, &QAction::triggered, this, &Mainform::show_about);
@@ -281,6 +292,7 @@ bool Mainform::playback_shown_running() const {
 
 void Mainform::show_playback_running(bool running) {
     m_auto->set_colour(running ? Green : Red);
+    m_auto->setAccessibleDescription(running ? u"playing"_s : u"stopped"_s);
 }
 
 void Mainform::set_playback_timer(bool enabled) {

@@ -15,6 +15,7 @@
 #include "windows/activation_watch.h"
 #include "windows/colour_button.h"
 #include "windows/dialog_look.h"
+#include "windows/dialog_window.h"
 #include "windows/directory_list.h"
 #include "windows/form_font.h"
 #include "windows/main_labels.h"
@@ -46,6 +47,7 @@ Sauver::Sauver(Scene& scene, MainLabels& labels, Drives& drives, QWidget* parent
     // Hiding keeps the dialog for the next time; only its close box discards it.
     setAttribute(Qt::WA_DeleteOnClose);
     create_controls();
+    make_dialog_window(this, m_cancel);
 
     connect(m_chooser->file_list(), &SceneFileList::file_chosen, this, &Sauver::handle_file_click);
     connect(m_chooser, &SceneChooser::name_changed, this, &Sauver::handle_name_change);

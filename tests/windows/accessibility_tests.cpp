@@ -117,12 +117,64 @@ private slots:
         QVERIFY(speed->valueInterface() != nullptr);
         QCOMPARE(speed->valueInterface()->currentValue().toInt(), 500);
 
-        // AUTOMATIC tells whether playback runs.
+        // AUTOMATIC tells whether playback runs, pressed and in words.
         QAccessibleInterface* automatic = accessible(m_f->find(u"Auto"_s));
         QCOMPARE(automatic->text(QAccessible::Name), u"AUTOMATIC"_s);
         QVERIFY(!automatic->state().checked);
+        QCOMPARE(automatic->text(QAccessible::Description), u"stopped"_s);
         m_f->click(u"Auto"_s);
         QVERIFY(automatic->state().checked);
+        QCOMPARE(automatic->text(QAccessible::Description), u"playing"_s);
+        m_f->click(u"Auto"_s);
+        QCOMPARE(automatic->text(QAccessible::Description), u"stopped"_s);
+    }
+
+    // The step buttons keep their signs as captions and are named for what they do.
+    void step_buttons_are_named_for_what_they_do() {
+        const struct {
+            const char* object;
+            const char* caption;
+            const char* name;
+        } steps[] = {{"avancer", "->", "Next image"},
+                     {"Reculer", "<-", "Previous image"},
+                     {"Effacer", "x", "Clear image"}};
+        for (const auto& step : steps) {
+            QAbstractButton* button = m_f->button(QString::fromLatin1(step.object));
+            QCOMPARE(button->text(), QString::fromLatin1(step.caption));
+            QCOMPARE(accessible(button)->text(QAccessible::Name), QString::fromLatin1(step.name));
+        }
+    }
+
+    // A toggle asked for through the accessible action runs the click's rule: the cell is lit
+    // in the store, and AUTOMATIC starts the timer.
+    void the_toggle_action_runs_what_a_click_runs() {
+        QAccessibleInterface* cell = accessible(m_f->led(2, 3));
+        QVERIFY(cell->actionInterface() != nullptr);
+        cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(m_f->scene.cell(2, 3, 1), 1);
+        QCOMPARE(m_f->led(2, 3)->colour(), Red);
+        QVERIFY(cell->state().checked);
+        cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(m_f->scene.cell(2, 3, 1), 0);
+        QVERIFY(!cell->state().checked);
+
+        QAccessibleInterface* automatic = accessible(m_f->find(u"Auto"_s));
+        automatic->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(m_f->timer()->isActive());
+        QCOMPARE(m_f->auto_colour(), Green);
+        QVERIFY(automatic->state().checked);
+        automatic->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!m_f->timer()->isActive());
+        QVERIFY(!automatic->state().checked);
+    }
+
+    void dialogs_are_dialogs_to_a_screen_reader() {
+        const std::unique_ptr<QWidget> load(new Charger(m_f->scene, m_labels, *m_drives));
+        const std::unique_ptr<QWidget> save(new Sauver(m_f->scene, m_labels, *m_drives));
+        for (QWidget* dialog : {load.get(), save.get()}) {
+            QCOMPARE(accessible(dialog)->role(), QAccessible::Dialog);
+            QCOMPARE(accessible(dialog)->text(QAccessible::Name), dialog->windowTitle());
+        }
     }
 
     void dialog_lists_and_name_fields_have_names() {
@@ -223,6 +275,40 @@ private slots:
             QCOMPARE(focused.pixelColor(point), ColourButton::ink());
         }
         QCOMPARE(focused.pixelColor(12, 12), colour);
+    }
+
+    // The Speed bar shows the focus by a ring in the highlight colour, on a light theme as on
+    // the dark one, and is drawn as before without it.
+    void speed_bar_shows_the_focus_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light theme") << false;
+        QTest::newRow("dark theme") << true;
+    }
+
+    void speed_bar_shows_the_focus() {
+        QFETCH(bool, dark);
+        QApplication::setPalette(dark ? dark_palette() : QPalette());
+        auto* speed = m_f->find(u"Speed"_s);
+        QCOMPARE(speed->geometry(), QRect(272, 152, 201, 25));
+        m_f->led(1, 0)->setFocus();
+        QTRY_VERIFY(!speed->hasFocus());
+        const QImage without = speed->grab().toImage();
+
+        speed->setFocus();
+        QTRY_VERIFY(speed->hasFocus());
+        const QImage with = speed->grab().toImage();
+        QVERIFY(with != without);
+        const QColor ring = speed->palette().color(QPalette::Active, QPalette::Highlight);
+        for (const QPoint point : {QPoint(0, 12), QPoint(1, 12), QPoint(100, 0), QPoint(100, 1),
+                                   QPoint(100, 24), QPoint(200, 12)}) {
+            QCOMPARE(with.pixelColor(point), ring);
+        }
+        // Inside the ring the bar is drawn as it is without the focus.
+        QCOMPARE(with.copy(2, 2, 197, 21), without.copy(2, 2, 197, 21));
+
+        m_f->led(1, 0)->setFocus();
+        QTRY_VERIFY(!speed->hasFocus());
+        QCOMPARE(speed->grab().toImage(), without);
     }
 
 private:

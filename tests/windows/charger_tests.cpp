@@ -41,7 +41,8 @@ private slots:
     void places_every_control();
     void looks_as_designed();
     void focus_starts_on_cancel_and_follows_the_tab_order();
-    void has_no_default_or_cancel_button();
+    void has_no_default_button();
+    void escape_does_what_cancel_does();
 
     void opens_on_the_start_directory_and_name();
     void loads_the_start_up_scene();
@@ -139,14 +140,32 @@ void ChargerTests::focus_starts_on_cancel_and_follows_the_tab_order() {
                                              u"Dir1"_s, u"Action"_s, u"Command2"_s}));
 }
 
-void ChargerTests::has_no_default_or_cancel_button() {
+void ChargerTests::has_no_default_button() {
     open_dialog();
     QCOMPARE(default_buttons(), QStringList());
     auto* name = control<QLineEdit>(u"Text1"_s);
     QTest::keyClick(name, Qt::Key_Return);
-    QTest::keyClick(name, Qt::Key_Escape);
     QVERIFY(m_dialog->isVisible());
     QVERIFY(m_labels.paths.isEmpty());
+}
+
+// Escape hides the dialog as "Cancel" does, from whichever control has the focus, and keeps
+// the name typed, as "Cancel" does.
+void ChargerTests::escape_does_what_cancel_does() {
+    for (const QString& focus : {u"Text1"_s, u"File1"_s, u"Dir1"_s, u"Drive1"_s}) {
+        open_dialog();
+        auto* name = control<QLineEdit>(u"Text1"_s);
+        name->setText(u"vague"_s);
+        QWidget* focused = control<QWidget>(focus);
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QVERIFY2(!m_dialog->isVisible(), qPrintable(focus));
+        QVERIFY(!m_dialog.isNull()); // hidden, not discarded
+        QCOMPARE(m_scene.Nom_Scene, std::string("vague"));
+        QVERIFY(m_labels.paths.isEmpty());
+        delete m_dialog;
+    }
 }
 
 void ChargerTests::opens_on_the_start_directory_and_name() {

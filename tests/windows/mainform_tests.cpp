@@ -123,9 +123,9 @@ private slots:
     void menus() {
         const QList<QAction*> top = m_f->window.menuBar()->actions();
         QCOMPARE(top.size(), 2);
-        QCOMPARE(top[0]->text(), u"File"_s);
+        QCOMPARE(top[0]->text(), u"&File"_s);
         QCOMPARE(top[0]->menu()->objectName(), u"Files"_s);
-        QCOMPARE(top[1]->text(), u"Help"_s);
+        QCOMPARE(top[1]->text(), u"&Help"_s);
         QCOMPARE(top[1]->objectName(), u"Help"_s);
         QVERIFY(top[1]->menu() == nullptr);
 

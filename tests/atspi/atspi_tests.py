@@ -1,0 +1,269 @@
+#!/usr/bin/python3
+"""motifs through the AT-SPI tree, as a screen reader drives it.
+
+Run with the program to test: atspi_tests.py PROGRAM. The script first gives itself a world of
+its own -- a virtual X server, a session bus, and on it the accessibility bus and registry that
+the bus starts on demand -- then runs the tests inside it, each against a fresh motifs in a
+home directory of its own.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import warnings
+
+SKIP = 77
+INSIDE = "MOTIFS_ATSPI_INSIDE"
+PATIENCE = 20.0  # seconds a change may take to show, on a loaded machine
+
+PROGRAM = ""
+
+
+def skip(reason):
+    print(f"SKIP: {reason} (tools/setup.sh installs what the test needs)")
+    sys.exit(SKIP)
+
+
+def start_private_world(program):
+    """Starts Xvfb on a free display, then this script again under its own session bus."""
+    for tool in ("Xvfb", "dbus-run-session"):
+        if shutil.which(tool) is None:
+            skip(f"{tool} is not installed")
+    if not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
+        skip("at-spi2-core is not installed")
+    try:
+        import pyatspi  # noqa: F401  (checked here, used inside)
+    except ImportError:
+        skip("python3-pyatspi is not installed for this Python")
+
+    work = tempfile.mkdtemp(prefix="motifs-atspi-")
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as displayfd:
+        display = displayfd.readline().strip()
+    if not display:
+        xvfb.kill()
+        skip("Xvfb could not start a display")
+    runtime = os.path.join(work, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                          "AT_SPI_BUS_ADDRESS")}
+    env.update(DISPLAY=f":{display}", XDG_RUNTIME_DIR=runtime, HOME=os.path.join(work, "home"),
+               NO_AT_BRIDGE="0", **{INSIDE: "1"})
+    os.mkdir(env["HOME"])
+    try:
+        return subprocess.call(["dbus-run-session", "--", sys.executable, __file__, program],
+                               env=env)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def wait_for(what, condition, patience=PATIENCE):
+    deadline = time.monotonic() + patience
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+class Window:
+    """A motifs process and its accessible application."""
+
+    def __init__(self, home):
+        import pyatspi
+        self.pyatspi = pyatspi
+        self.home = home
+        env = dict(os.environ, HOME=home, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.process = subprocess.Popen([PROGRAM], env=env, stdin=subprocess.DEVNULL)
+        self.app = wait_for("motifs on the accessibility bus", self._find_app)
+        self.main = wait_for("the main window", lambda: self.window(
+            "Génération de motifs pour le montage de Maelor"))
+
+    def _find_app(self):
+        for app in self.pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+
+    def window(self, title):
+        for child in self.app:
+            if child is not None and child.name == title:
+                return child
+        return None
+
+    def find(self, name, role=None, root=None):
+        """The first accessible under root (the application) with that name and role."""
+        pyatspi = self.pyatspi
+        return pyatspi.findDescendant(
+            root or self.app,
+            lambda node: node is not None and node.name == name and
+            (role is None or node.getRole() == role))
+
+    def act(self, accessible, action):
+        actions = accessible.queryAction()
+        names = [actions.getName(index) for index in range(actions.nActions)]
+        if action not in names:
+            raise AssertionError(f"{accessible.name!r} offers {names}, not {action}")
+        actions.doAction(names.index(action))
+
+    def act_ending(self, accessible, action):
+        """Acts on a control that ends the program, which may go before it answers."""
+        from gi.repository import GLib
+        try:
+            self.act(accessible, action)
+        except GLib.GError as error:
+            if "disconnected" not in str(error):
+                raise
+        return self.process.wait(timeout=PATIENCE)
+
+    def checked(self, accessible):
+        return accessible.getState().contains(self.pyatspi.STATE_CHECKED)
+
+    def showing(self, accessible):
+        return accessible.getState().contains(self.pyatspi.STATE_SHOWING)
+
+    def text(self, accessible):
+        return accessible.queryText().getText(0, -1)
+
+    def field(self):
+        return self.find("Actual picture", self.pyatspi.ROLE_TEXT)
+
+
+class AtspiTests(unittest.TestCase):
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="home-", dir=os.environ["HOME"])
+        self.w = Window(self.home)
+
+    def tearDown(self):
+        self.w.close()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def object_file_rows(self):
+        path = os.path.join(self.home, "Sans_Nom.SCN.txt")
+        wait_for("the object file", lambda: os.path.exists(path))
+        with open(path, encoding="ascii") as text:
+            return [[int(value) for value in line[len("LDATA "):].split(",")]
+                    for line in text.read().splitlines()]
+
+    def test_toggling_a_cell_lights_it_and_reaches_the_object_file(self):
+        w, roles = self.w, self.w.pyatspi
+        cell = w.find("Row 1, column 1", roles.ROLE_CHECK_BOX)
+        self.assertFalse(w.checked(cell))
+        w.act(cell, "Toggle")
+        wait_for("the cell lit", lambda: w.checked(cell))
+        w.act(w.find("Generate file", roles.ROLE_PUSH_BUTTON), "Press")
+        # Row 1's leftmost LED is bit 5 of the row value.
+        self.assertEqual(self.object_file_rows(), [[32, 0, 0, 0, 0, 0]])
+
+        w.act(cell, "Toggle")
+        wait_for("the cell dark again", lambda: not w.checked(cell))
+        os.remove(os.path.join(self.home, "Sans_Nom.SCN.txt"))
+        w.act(w.find("Generate file", roles.ROLE_PUSH_BUTTON), "Press")
+        self.assertEqual(self.object_file_rows(), [[0, 0, 0, 0, 0, 0]])
+
+    def test_toggling_automatic_plays_and_stops(self):
+        w, roles = self.w, self.w.pyatspi
+        w.act(w.find("Next image", roles.ROLE_PUSH_BUTTON), "Press")
+        wait_for("two images", lambda: w.find("Number of images: 2", roles.ROLE_LABEL))
+        w.find("Speed", roles.ROLE_SCROLL_BAR).queryValue().currentValue = 100
+
+        automatic = w.find("AUTOMATIC")
+        self.assertEqual(automatic.description, "stopped")
+        self.assertFalse(w.checked(automatic))
+        w.act(automatic, "Toggle")
+        wait_for("AUTOMATIC pressed", lambda: w.checked(automatic))
+        self.assertEqual(automatic.description, "playing")
+        # Playback shows image 1, then 2, then 1 again, through the field.
+        field = w.field()
+        for image in ("1", "2", "1"):
+            wait_for(f"playback at image {image}", lambda: w.text(field) == image)
+
+        w.act(automatic, "Toggle")
+        wait_for("AUTOMATIC released", lambda: not w.checked(automatic))
+        self.assertEqual(automatic.description, "stopped")
+        shown = w.text(field)
+        time.sleep(0.5)  # five intervals: a tick would have moved the field
+        self.assertEqual(w.text(field), shown)
+
+    def test_the_step_buttons_are_named_for_what_they_do_and_act(self):
+        w, roles = self.w, self.w.pyatspi
+        steps = {name: w.find(name, roles.ROLE_PUSH_BUTTON)
+                 for name in ("Next image", "Previous image", "Clear image")}
+        for name, button in steps.items():
+            self.assertIsNotNone(button, name)
+        field = w.field()
+        w.act(steps["Next image"], "Press")
+        wait_for("image 2", lambda: w.text(field) == "2")
+        cell = w.find("Row 3, column 4", roles.ROLE_CHECK_BOX)
+        w.act(cell, "Toggle")
+        wait_for("the cell lit", lambda: w.checked(cell))
+        w.act(steps["Previous image"], "Press")
+        wait_for("image 1", lambda: w.text(field) == "1")
+        self.assertFalse(w.checked(cell))
+        w.act(steps["Next image"], "Press")
+        wait_for("image 2 again", lambda: w.checked(cell))
+        # "x" on the last image empties it and drops it from the scene.
+        w.act(steps["Clear image"], "Press")
+        wait_for("one image", lambda: w.find("Number of images: 1", roles.ROLE_LABEL))
+        self.assertEqual(w.text(field), "1")
+
+    def test_menu_items_open_their_windows_and_their_buttons_close_them(self):
+        w, roles = self.w, self.w.pyatspi
+        for item, title in (("Open", "Load a file"), ("Save", "Save a file")):
+            w.act(w.find(item, roles.ROLE_MENU_ITEM), "Press")
+            dialog = wait_for(title, lambda: w.window(title))
+            self.assertEqual(dialog.getRole(), roles.ROLE_DIALOG, title)
+            wait_for(f"{title} showing", lambda: w.showing(dialog))
+            w.act(w.find("Cancel", roles.ROLE_PUSH_BUTTON, dialog), "Press")
+            wait_for(f"{title} hidden", lambda: not w.showing(dialog))
+
+        w.act(w.find("Help", roles.ROLE_MENU_ITEM), "Press")
+        about = wait_for("the About window", lambda: w.window("BLINKET LEDS"))
+        wait_for("About showing", lambda: w.showing(about))
+        w.act(w.find("OK", roles.ROLE_PUSH_BUTTON, about), "Press")
+        wait_for("About hidden", lambda: not w.showing(about))
+
+        # The dashes do nothing; Exit ends the program.
+        w.act(w.find("-" * 23, roles.ROLE_MENU_ITEM), "Press")
+        time.sleep(0.3)
+        self.assertIsNone(w.process.poll())
+        self.assertEqual(w.act_ending(w.find("Exit", roles.ROLE_MENU_ITEM), "Press"), 0)
+
+    def test_the_exit_button_ends_the_program(self):
+        w, roles = self.w, self.w.pyatspi
+        self.assertEqual(w.act_ending(w.find("Exit", roles.ROLE_PUSH_BUTTON), "Press"), 0)
+
+
+def main():
+    global PROGRAM
+    if len(sys.argv) != 2:
+        sys.exit("usage: atspi_tests.py PROGRAM")
+    PROGRAM = os.path.abspath(sys.argv[1])
+    if os.environ.get(INSIDE) != "1":
+        sys.exit(start_private_world(PROGRAM))
+    del sys.argv[1]
+    # pyatspi's own calls of the older names are no concern of these tests.
+    warnings.filterwarnings("ignore", category=DeprecationWarning)
+    unittest.main(verbosity=2, warnings="ignore")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,103 @@
+// The menu bar from the keyboard, as the desktop's other programs work it: Alt and the
+// underlined letter, F10, and the arrows passing over the dashed item.
+
+#include <algorithm>
+#include <memory>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include "mainform_fixture.h"
+#include "test_main.h"
+
+namespace motifs::testing {
+
+class MenuKeysTests final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_f = std::make_unique<MainformFixture>();
+        QVERIFY(m_f->ready);
+        m_f->led(1, 0)->setFocus();
+        QTRY_VERIFY(m_f->led(1, 0)->hasFocus());
+    }
+    void cleanup() {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+        m_f.reset();
+    }
+
+    // The captions read as before; the letters after '&' are underlined and open them.
+    void menus_have_mnemonics() {
+        const QList<QAction*> top = m_f->window.menuBar()->actions();
+        QCOMPARE(top[0]->text(), u"&File"_s);
+        QCOMPARE(top[1]->text(), u"&Help"_s);
+    }
+
+    void keys_open_the_file_menu_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+F") << int{Qt::Key_F} << int{Qt::AltModifier};
+        QTest::newRow("F10") << int{Qt::Key_F10} << int{Qt::NoModifier};
+    }
+
+    void keys_open_the_file_menu() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key),
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        QTRY_COMPARE(QApplication::activePopupWidget(), files());
+        QCOMPARE(m_f->ended, 0);
+    }
+
+    void alt_h_shows_the_about_window() {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+        QWidget* about = m_f->find(u"ABOUT"_s);
+        QVERIFY(about != nullptr);
+        QTRY_VERIFY(about->isVisible());
+    }
+
+    // Down from "Save" lands on "Exit", and Up from "Exit" on "Save": the dashes are never the
+    // keyboard's. The pointer still chooses them, and they do nothing.
+    void the_arrows_pass_over_the_dashes() {
+        QMenu* menu = files();
+        menu->popup(m_f->window.mapToGlobal(QPoint(0, 0)));
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        const auto active = [menu] {
+            return menu->activeAction() == nullptr ? QString() : menu->activeAction()->objectName();
+        };
+        QStringList visited;
+        for (int step = 0; step < 3; ++step) {
+            QTest::keyClick(menu, Qt::Key_Down);
+            visited << active();
+        }
+        QTest::keyClick(menu, Qt::Key_Up);
+        visited << active();
+        QCOMPARE(visited, (QStringList{u"Load"_s, u"Save"_s, u"Exit"_s, u"Save"_s}));
+
+        auto* dashes = m_f->find<QAction>(u"Rien"_s);
+        QVERIFY(dashes->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(dashes).center());
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(m_f->ended, 0);
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                               [](const QWidget* window) { return window->isVisible(); }),
+                 1);
+    }
+
+private:
+    QMenu* files() const { return m_f->find<QMenu>(u"Files"_s); }
+
+    std::unique_ptr<MainformFixture> m_f;
+};
+
+} // namespace motifs::testing
+
+MOTIFS_WINDOW_TEST_MAIN(motifs::testing::MenuKeysTests)
+
+#include "menu_keys_tests.moc"
