@@ -66,7 +66,8 @@ check_metadata() {
     type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$source/org.motifs.motifs.mime.xml")
     [[ -n $type ]] || fail "the MIME file defines no type"
     grep -qx "MimeType=$type;" "$desktop" || fail "desktop entry does not open $type"
-    grep -q '<glob pattern="\*.scn" case-sensitive="false"/>' "$source/org.motifs.motifs.mime.xml" ||
+    grep -q '<glob pattern="\*.scn" weight="[0-9]*" case-sensitive="false"/>' \
+        "$source/org.motifs.motifs.mime.xml" ||
         fail "the MIME type is not known by *.scn in any letter case"
     grep -qx 'StartupWMClass=motifs' "$desktop" || fail "desktop entry lacks StartupWMClass"
     # groff exits 0 on warnings; any output at all is a fault in the page.
