@@ -1,14 +1,15 @@
 #include <cstdio>
+#include <vector>
 
 #include <QApplication>
 #include <QStringList>
-#include <QTimer>
 
 #include "files/standard_streams.h"
 #include "scene/scene.h"
 #include "windows/application.h"
 #include "windows/mainform.h"
 #include "windows/program_options.h"
+#include "windows/when_shown.h"
 
 namespace {
 
@@ -29,37 +30,44 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     using motifs::ProgramOptions;
-    // Help and version answer before Qt looks for a display, which they do not need.
-    const ProgramOptions early =
+    // The whole command line is judged before Qt looks for a display: help, version and a
+    // wrong command line need none.
+    const ProgramOptions options =
         motifs::parse_program_options(arguments_after_the_name(argc, argv));
-    if (early.action == ProgramOptions::Action::Help) {
+    switch (options.action) {
+    case ProgramOptions::Action::Help:
         std::fputs(motifs::program_help_text().toLocal8Bit().constData(), stdout);
         return 0;
-    }
-    if (early.action == ProgramOptions::Action::Version) {
+    case ProgramOptions::Action::Version:
         std::fputs(motifs::program_version_text().toLocal8Bit().constData(), stdout);
         return 0;
-    }
-
-    QApplication app(argc, argv);
-    motifs::configure_application();
-    // Qt has taken its own options out of the arguments by now: what is left is ours.
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
-    const ProgramOptions options = motifs::parse_program_options(arguments);
-    if (options.action == ProgramOptions::Action::Usage_Error) {
+    case ProgramOptions::Action::Usage_Error:
         std::fprintf(stderr, "motifs: %s\nTry 'motifs --help' for more information.\n",
                      options.error.toLocal8Bit().constData());
         return 2;
+    case ProgramOptions::Action::Run:
+        break;
     }
+
+    // Qt sees its own options alone, as they were given: never the scene file, which may look
+    // like one of them after "--".
+    std::vector<char*> qt_argv{argv[0]};
+    for (const qsizetype index : options.qt_arguments) {
+        qt_argv.push_back(argv[index + 1]);
+    }
+    qt_argv.push_back(nullptr);
+    int qt_argc = static_cast<int>(qt_argv.size()) - 1;
+    QApplication app(qt_argc, qt_argv.data());
+    motifs::configure_application();
 
     // The one scene of the run; the windows read and write it through this reference.
     motifs::Scene scene;
     motifs::Mainform window(scene);
     window.show();
     if (!options.scene_file.isEmpty()) {
-        // Once the window is up, so that a message about the file stands in front of it.
-        QTimer::singleShot(0, &window,
+        // Once the window is on the screen, so that a message about the file stands over it
+        // and in front of it.
+        motifs::when_shown(&window,
                            [&window, file = options.scene_file] { window.open_scene_file(file); });
     }
     return QApplication::exec();

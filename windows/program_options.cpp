@@ -1,5 +1,7 @@
 #include "windows/program_options.h"
 
+#include "windows/qt_options.h"
+
 namespace motifs {
 
 using namespace Qt::Literals::StringLiterals;
@@ -8,24 +10,39 @@ ProgramOptions parse_program_options(const QStringList& arguments) {
     ProgramOptions options;
     QStringList files;
     bool options_ended = false;
-    for (const QString& argument : arguments) {
+    const auto wrong = [&options](const QString& error) {
+        if (options.error.isEmpty()) {
+            options.error = error;
+        }
+    };
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString& argument = arguments.at(index);
         if (options_ended || argument == u"-"_s || !argument.startsWith(u'-')) {
             files.append(argument);
         } else if (argument == u"--"_s) {
             options_ended = true;
         } else if (argument == u"--help"_s || argument == u"-h"_s) {
-            return {ProgramOptions::Action::Help, {}, {}};
+            return {ProgramOptions::Action::Help, {}, {}, {}};
         } else if (argument == u"--version"_s || argument == u"-v"_s) {
-            return {ProgramOptions::Action::Version, {}, {}};
-        } else if (options.error.isEmpty()) {
-            options.error = u"unknown option '%1'"_s.arg(argument);
+            return {ProgramOptions::Action::Version, {}, {}, {}};
+        } else if (const QtOption qt = qt_option_at(arguments, index);
+                   qt.kind == QtOption::Kind::Missing_Value) {
+            wrong(u"option '%1' needs a value"_s.arg(argument));
+        } else if (qt.kind != QtOption::Kind::None) {
+            for (int taken = 0; taken < qt.length(); ++taken) {
+                options.qt_arguments.append(index + taken);
+            }
+            index += qt.length() - 1;
+        } else {
+            wrong(u"unknown option '%1'"_s.arg(argument));
         }
     }
-    if (options.error.isEmpty() && files.size() > 1) {
-        options.error = u"one scene file at most, not %1"_s.arg(files.size());
+    if (files.size() > 1) {
+        wrong(u"one scene file at most, not %1"_s.arg(files.size()));
     }
     if (!options.error.isEmpty()) {
         options.action = ProgramOptions::Action::Usage_Error;
+        options.qt_arguments.clear();
         return options;
     }
     options.scene_file = files.value(0);
@@ -43,7 +60,8 @@ QString program_help_text() {
            "  -h, --help     display this help and exit\n"
            "  -v, --version  output version information and exit\n"
            "\n"
-           "Qt's own options, such as -style NAME or -platform offscreen, are taken too.\n"
+           "Qt's own options, such as -style NAME or -platform offscreen, are taken too;\n"
+           "any other option is refused.\n"
            "motifs needs a graphical session; --help and --version do not.\n"
            "Exit status: 0, or 2 for a wrong command line.\n"_s;
 }

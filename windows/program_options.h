@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,12 +13,15 @@ struct ProgramOptions {
     Action action = Action::Run;
     QString scene_file; // the scene to start with; empty for the usual start-up
     QString error;      // what is wrong, for Usage_Error
+    /// Where Qt's own options and their values stand among the arguments, in order: all that
+    /// Qt is to see of the command line.
+    QList<qsizetype> qt_arguments;
 };
 
 /// Reads the arguments after the program's name, the GNU way: --help (-h) and --version (-v)
 /// act wherever they stand, "--" ends the options, and one scene file may follow. Qt's own
-/// options (-reverse, -style ...) must be gone already, except where only help and version are
-/// looked for: they are then passed over.
+/// options (-reverse, -style NAME ...) are taken and set apart, so that the whole command line
+/// is judged before Qt starts, and with no display.
 ProgramOptions parse_program_options(const QStringList& arguments);
 
 /// The text --help prints, and the line --version prints.

@@ -48,15 +48,26 @@ help_among_qt_options)
     grep -q '^Usage: motifs' "$work/stdout" || fail "no help"
     ;;
 wrong_command_line)
-    for arguments in "--bogus" "one.scn two.scn"; do
-        status=0
-        # shellcheck disable=SC2086 # the arguments are split on purpose
-        QT_QPA_PLATFORM=offscreen "$program" $arguments </dev/null >"$work/stdout" \
-            2>"$work/stderr" || status=$?
-        ((status == 2)) || fail "$arguments: exit status $status"
-        grep -q "^motifs: " "$work/stderr" || fail "$arguments: no error message"
-        grep -q "^Try 'motifs --help'" "$work/stderr" || fail "$arguments: no hint"
-        [[ ! -s $work/stdout ]] || fail "$arguments: wrote to standard output"
+    # Judged before Qt starts: the same message and status with a display and without one.
+    for display in offscreen none; do
+        for arguments in "--bogus" "-bogus" "one.scn two.scn" "one.scn -platform" \
+            "-style fusion --bogus"; do
+            status=0
+            if [[ $display == none ]]; then
+                # shellcheck disable=SC2086 # the arguments are split on purpose
+                run_headless $arguments
+            else
+                # shellcheck disable=SC2086
+                QT_QPA_PLATFORM=offscreen "$program" $arguments </dev/null >"$work/stdout" \
+                    2>"$work/stderr" || status=$?
+            fi
+            what="$arguments ($display)"
+            ((status == 2)) || fail "$what: exit status $status"
+            grep -q "^motifs: " "$work/stderr" || fail "$what: no error message"
+            grep -q "^Try 'motifs --help'" "$work/stderr" || fail "$what: no hint"
+            (($(wc -l <"$work/stderr") == 2)) || fail "$what: more than our message"
+            [[ ! -s $work/stdout ]] || fail "$what: wrote to standard output"
+        done
     done
     ;;
 closed_streams_offscreen)
@@ -118,6 +129,19 @@ closed_streams_on_this_display)
         [[ -n $window ]] || fail "stream $stream closed: no window came up"
         [[ $alive == yes ]] || fail "stream $stream closed: the program ended"
     done
+    ;;
+run_program_without_display)
+    # A copy of the tools alone: any install or build it tried would fail, or leave a build/.
+    tools=$(cd "$(dirname "$0")/../../tools" && pwd)
+    mkdir -p "$work/clone/tools"
+    cp "$tools/run-program" "$tools/setup.sh" "$work/clone/tools/"
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/clone/tools/run-program" \
+        </dev/null >"$work/stdout" 2>"$work/stderr" || status=$?
+    ((status == 1)) || fail "exit status $status"
+    grep -q 'no display' "$work/stderr" || fail "does not say there is no display"
+    grep -qF 'xvfb-run -a tools/run-program' "$work/stderr" || fail "does not say how to get one"
+    [[ ! -e $work/clone/build ]] || fail "built before saying so"
     ;;
 *)
     fail "unknown case"

@@ -7,11 +7,16 @@
 #include <QColor>
 #include <QImage>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "scene/scene.h"
 #include "windows/charger.h"
 #include "windows/mainform.h"
+#include "windows/message_box.h"
+#include "windows/when_shown.h"
 
 #include "message_box_guard.h"
 
@@ -49,6 +54,46 @@ private slots:
         auto* dialog = window.findChild<Charger*>(u"Charger"_s);
         QVERIFY(dialog != nullptr);
         QVERIFY(dialog->isLeftToRight());
+    }
+
+    // A message that the start brings (a scene file that cannot be read) comes up over the
+    // main window, once the window is on the screen.
+    void a_message_at_start_stands_over_the_window() {
+        Scene scene;
+        Mainform window(scene, [] {});
+        window.move(300, 200);
+        QRect box;
+        bool exposed_first = false;
+        window.show();
+        when_shown(&window, [&] {
+            exposed_first = window.windowHandle()->isExposed();
+            QTimer::singleShot(0, &window, [&] {
+                if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    box = shown->frameGeometry();
+                    shown->done(0);
+                }
+            });
+            show_message(&window, u"Cannot read the scene"_s);
+        });
+        QTRY_VERIFY(!box.isNull());
+        QVERIFY(exposed_first);
+        QVERIFY2(window.frameGeometry().contains(box.center()),
+                 qPrintable(u"box at %1,%2"_s.arg(box.x()).arg(box.y())));
+    }
+
+    // Asked for after the window is already on the screen, it runs all the same, once.
+    void when_shown_runs_once_for_a_window_already_shown() {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int runs = 0;
+        when_shown(&window, [&runs] { ++runs; });
+        QTRY_COMPARE(runs, 1);
+        window.hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(20);
+        QCOMPARE(runs, 1);
     }
 
     void names_and_icon_for_the_desktop() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -88,6 +89,33 @@ private slots:
         QCOMPARE(std::count_if(windows.begin(), windows.end(),
                                [](const QWidget* window) { return window->isVisible(); }),
                  1);
+    }
+
+    // Every key of the window, those of the menu items included, is in the manual page.
+    void every_key_is_in_the_manual() {
+        QFile page(QStringLiteral(MOTIFS_SOURCE_DIR "/app/motifs.1"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        // The page spells keys as the keyboard labels them, with groff's unbreakable blank.
+        QString text = QString::fromUtf8(page.readAll());
+        text.replace(u"\\~"_s, u" "_s);
+        const QList<std::pair<QString, QString>> spelled{{u"PgDown"_s, u"Page Down"_s},
+                                                         {u"PgUp"_s, u"Page Up"_s},
+                                                         {u"Ins"_s, u"Insert"_s},
+                                                         {u"Del"_s, u"Delete"_s}};
+        int keys = 0;
+        for (const QAction* action : m_f->window.findChildren<QAction*>()) {
+            for (const QKeySequence& sequence : action->shortcuts()) {
+                QString key = sequence.toString(QKeySequence::PortableText);
+                for (const auto& [short_form, long_form] : spelled) {
+                    if (key.endsWith(u'+' + short_form)) {
+                        key = key.left(key.size() - short_form.size()) + long_form;
+                    }
+                }
+                QVERIFY2(text.contains(key), qPrintable(action->objectName() + u": "_s + key));
+                ++keys;
+            }
+        }
+        QVERIFY(keys >= 10);
     }
 
 private:

@@ -31,14 +31,28 @@ private slots:
         QTest::newRow("--version")
             << QStringList{u"--version"_s} << version << QString() << QString();
         QTest::newRow("-v") << QStringList{u"-v"_s} << version << QString() << QString();
-        // Qt's options not yet taken out: help still answers, and -reverse is no -v.
+        // Qt's options are passed over, with their values: help still answers, and -reverse
+        // is no -v.
         QTest::newRow("help among Qt's options")
             << QStringList{u"-reverse"_s, u"-style"_s, u"fusion"_s, u"--help"_s} << help
             << QString() << QString();
-        QTest::newRow("-reverse alone is unknown here")
-            << QStringList{u"-reverse"_s} << wrong << QString() << u"unknown option '-reverse'"_s;
+        QTest::newRow("Qt's options and a scene")
+            << QStringList{u"-reverse"_s, u"-style"_s, u"-h"_s, u"vague.scn"_s} << run
+            << u"vague.scn"_s << QString();
+        QTest::newRow("Qt's value after '='") << QStringList{u"--style=fusion"_s, u"vague.scn"_s}
+                                              << run << u"vague.scn"_s << QString();
+        QTest::newRow("Qt's option without its value")
+            << QStringList{u"vague.scn"_s, u"-platform"_s} << wrong << QString()
+            << u"option '-platform' needs a value"_s;
+        QTest::newRow("a value after '=' where Qt takes none")
+            << QStringList{u"-reverse=yes"_s} << wrong << QString()
+            << u"unknown option '-reverse=yes'"_s;
         QTest::newRow("unknown option") << QStringList{u"--bogus"_s, u"vague.scn"_s} << wrong
                                         << QString() << u"unknown option '--bogus'"_s;
+        QTest::newRow("unknown option with one dash")
+            << QStringList{u"-bogus"_s} << wrong << QString() << u"unknown option '-bogus'"_s;
+        QTest::newRow("a Qt option after --")
+            << QStringList{u"--"_s, u"-reverse"_s} << run << u"-reverse"_s << QString();
         QTest::newRow("two scenes") << QStringList{u"a.scn"_s, u"b.scn"_s} << wrong << QString()
                                     << u"one scene file at most, not 2"_s;
         QTest::newRow("-- ends the options")
@@ -55,6 +69,16 @@ private slots:
         QCOMPARE(int(options.action), action);
         QCOMPARE(options.scene_file, scene_file);
         QCOMPARE(options.error, error);
+    }
+
+    // Qt is handed its options alone, values included, in their order.
+    void sets_qt_options_apart() {
+        const QStringList arguments{u"-platform"_s,         u"offscreen"_s, u"--reverse"_s,
+                                    u"-stylesheet=a.qss"_s, u"--"_s,        u"-style"_s};
+        const ProgramOptions options = parse_program_options(arguments);
+        QCOMPARE(int(options.action), int(ProgramOptions::Action::Run));
+        QCOMPARE(options.scene_file, u"-style"_s);
+        QCOMPARE(options.qt_arguments, (QList<qsizetype>{0, 1, 2, 3}));
     }
 
     void help_names_the_options_and_version_the_program() {
