@@ -62,6 +62,7 @@ private slots:
         Scene scene;
         Mainform window(scene, [] {});
         window.move(300, 200);
+        const testing::AwaitMessageBoxes awaiting;
         QRect box;
         bool exposed_first = false;
         window.show();
