@@ -149,23 +149,9 @@ void ChargerTests::has_no_default_button() {
     QVERIFY(m_labels.paths.isEmpty());
 }
 
-// Escape hides the dialog as "Cancel" does, from whichever control has the focus, and keeps
-// the name typed, as "Cancel" does.
+// Escape hides the dialog as "Cancel" does, from whichever control has the focus.
 void ChargerTests::escape_does_what_cancel_does() {
-    for (const QString& focus : {u"Text1"_s, u"File1"_s, u"Dir1"_s, u"Drive1"_s}) {
-        open_dialog();
-        auto* name = control<QLineEdit>(u"Text1"_s);
-        name->setText(u"vague"_s);
-        QWidget* focused = control<QWidget>(focus);
-        focused->setFocus();
-        QTRY_VERIFY(focused->hasFocus());
-        QTest::keyClick(focused, Qt::Key_Escape);
-        QVERIFY2(!m_dialog->isVisible(), qPrintable(focus));
-        QVERIFY(!m_dialog.isNull()); // hidden, not discarded
-        QCOMPARE(m_scene.Nom_Scene, std::string("vague"));
-        QVERIFY(m_labels.paths.isEmpty());
-        delete m_dialog;
-    }
+    press_escape_everywhere([this] { QVERIFY(m_labels.paths.isEmpty()); });
 }
 
 void ChargerTests::opens_on_the_start_directory_and_name() {

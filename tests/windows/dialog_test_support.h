@@ -227,6 +227,25 @@ protected:
         return m_dialog->template findChild<T*>(name);
     }
 
+    /// Types a name into the dialog, then presses Escape on each of its lists and its name
+    /// field in turn: each time the dialog must hide as "Cancel" hides it, keeping the name,
+    /// and `after` checks what else the dialog left.
+    void press_escape_everywhere(const std::function<void()>& after) {
+        for (const char* focus : {"Text1", "File1", "Dir1", "Drive1"}) {
+            open_dialog();
+            control<QLineEdit>(QStringLiteral("Text1"))->setText(QStringLiteral("vague"));
+            QWidget* focused = control<QWidget>(QString::fromLatin1(focus));
+            focused->setFocus();
+            QTRY_VERIFY(focused->hasFocus());
+            QTest::keyClick(focused, Qt::Key_Escape);
+            QVERIFY2(!m_dialog->isVisible(), focus);
+            QVERIFY(!m_dialog.isNull()); // hidden, not discarded
+            QCOMPARE(m_scene.Nom_Scene, std::string("vague"));
+            after();
+            delete m_dialog;
+        }
+    }
+
     /// The names of the dialog's buttons that Return or Escape would press: every one of them,
     /// not only the first.
     QStringList default_buttons() const {
