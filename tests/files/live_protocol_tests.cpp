@@ -1,0 +1,122 @@
+#include "files/live_protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scene/scene.h"
+
+namespace motifs {
+namespace {
+
+// The grid drawn a row a string, '#' lit, top row first.
+LitCells drawn(const std::array<std::string_view, 6>& rows) {
+    LitCells lit{};
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t column = 0; column < rows[row].size(); ++column) {
+            lit[row][column] = rows[row][column] == '#';
+        }
+    }
+    return lit;
+}
+
+// The expected bytes were worked out apart from this code, CRCs included.
+TEST(LiveFrame, EncodesTheRowsAndTheirCrc) {
+    const struct {
+        const char* name;
+        std::array<std::string_view, 6> rows;
+        LiveFrame frame;
+    } cases[] = {
+        {"all dark",
+         {"......", "......", "......", "......", "......", "......"},
+         {0xA5, 0, 0, 0, 0, 0, 0, 0x00}},
+        {"all lit",
+         {"######", "######", "######", "######", "######", "######"},
+         {0xA5, 63, 63, 63, 63, 63, 63, 0x09}},
+        {"one LED in each corner",
+         {"#....#", "......", "......", "......", "......", "#....#"},
+         {0xA5, 0x21, 0, 0, 0, 0, 0x21, 0xF5}},
+        {"row 3, column 2",
+         {"......", "......", "..#...", "......", "......", "......"},
+         {0xA5, 0, 0, 0x08, 0, 0, 0, 0xB0}},
+        {"a diagonal from the top right",
+         {".....#", "....#.", "...#..", "..#...", ".#....", "#....."},
+         {0xA5, 1, 2, 4, 8, 16, 32, 0x53}},
+        {"a chequer",
+         {"#.#.#.", ".#.#.#", "#.#.#.", ".#.#.#", "#.#.#.", ".#.#.#"},
+         {0xA5, 0x2A, 0x15, 0x2A, 0x15, 0x2A, 0x15, 0x8E}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(live_frame(drawn(c.rows)), c.frame);
+    }
+}
+
+TEST(LiveFrame, CrcIsTheUsualCrc8) {
+    const std::string_view check = "123456789";
+    EXPECT_EQ(live_crc8({reinterpret_cast<const std::uint8_t*>(check.data()), check.size()}), 0xF4);
+    EXPECT_EQ(live_crc8({}), 0x00);
+}
+
+// A cell shows lit only holding 1, as on the grid; the rows outside the grid stay out.
+TEST(LiveFrame, LitCellsAreTheGridsPartOfTheStore) {
+    Scene scene;
+    scene.cell(1, 0, 7) = 1;
+    scene.cell(6, 5, 7) = 1;
+    scene.cell(3, 3, 7) = 2;
+    scene.cell(4, 4, 7) = -1;
+    scene.cell(0, 1, 7) = 1;
+    scene.cell(7, 1, 7) = 1;
+    scene.cell(2, 6, 7) = 1;
+    scene.cell(2, 2, 8) = 1;
+    EXPECT_EQ(lit_cells(scene, 7),
+              drawn({"#.....", "......", "......", "......", "......", ".....#"}));
+}
+
+TEST(LiveHello, IsTheVersionLine) {
+    EXPECT_EQ(live_hello(1), "motifs-live 1\n");
+    EXPECT_EQ(live_hello(Live_Protocol_Version), "motifs-live 1\n");
+}
+
+TEST(LiveHello, ReaderFindsEveryHelloAndNothingElse) {
+    const struct {
+        const char* name;
+        std::vector<std::string> reads;
+        std::vector<int> versions;
+    } cases[] = {
+        {"one hello", {"motifs-live 1\n"}, {1}},
+        {"another version", {"motifs-live 2\n"}, {2}},
+        {"split byte by byte", {"mot", "ifs-li", "ve ", "1", "\n"}, {1}},
+        {"two in one read", {"motifs-live 1\nmotifs-live 1\n"}, {1, 1}},
+        {"not ended yet", {"motifs-live 1"}, {}},
+        {"stray bytes of a reset before it", {std::string("\0\xff", 2) + "motifs-live 1\n"}, {1}},
+        {"after a long line of noise", {std::string(500, 'x') + "\nmotifs-live 3\n"}, {3}},
+        {"a long line ending in one", {std::string(500, '\xa5') + "motifs-live 1\n"}, {1}},
+        {"no digits", {"motifs-live \n"}, {}},
+        {"more after the digits", {"motifs-live 1x\n"}, {}},
+        {"a sign", {"motifs-live -1\n", "motifs-live +1\n"}, {}},
+        {"a carriage return", {"motifs-live 1\r\n"}, {}},
+        {"too many digits for a version", {"motifs-live 12345678901\n"}, {}},
+        {"the largest it takes", {"motifs-live 999999999\n"}, {999999999}},
+        {"another program", {"hello 1\n", "motifs-lived 1\n"}, {}},
+        {"a blank line between", {"\nmotifs-live 1\n\n"}, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveHelloReader reader;
+        std::vector<int> versions;
+        for (const std::string& read : c.reads) {
+            for (const int version : reader.feed(read)) {
+                versions.push_back(version);
+            }
+        }
+        EXPECT_EQ(versions, c.versions);
+    }
+}
+
+} // namespace
+} // namespace motifs
