@@ -11,7 +11,7 @@ packages=(cmake g++ ninja-build qt6-base-dev libgl-dev libqt6svg6 libgtest-dev l
           file libpng-dev libgif-dev python3-jsonschema lintian xvfb xauth xdotool imagemagick
           gcc-avr avr-libc arduino-core-avr arduino-mk simavr libsimavr-dev dbus-daemon
           at-spi2-core python3-pyatspi gir1.2-atspi-2.0 shared-mime-info xdg-utils
-          libfile-mimeinfo-perl libglib2.0-bin)
+          libfile-mimeinfo-perl libglib2.0-bin qt6-serialport-dev)
 
 # install_missing PACKAGE...: installs those that are not installed yet, through sudo when
 # not root; does nothing when all are there.

@@ -261,6 +261,7 @@ void Mainform::show_image(std::int16_t image) {
         }
     }
     m_onion->image_shown(image);
+    emit grid_painted();
 }
 
 bool Mainform::cell_shown_lit(int row, int column) const {
@@ -270,6 +271,7 @@ bool Mainform::cell_shown_lit(int row, int column) const {
 void Mainform::show_cell(int row, int column, bool lit) {
     led(row, column)->set_colour(lit ? Red : White);
     m_onion->cell_shown(row, column);
+    emit grid_painted();
 }
 
 void Mainform::set_image_field_text(const std::string& text) {

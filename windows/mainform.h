@@ -76,6 +76,10 @@ public:
     /// The window's commands: each with its keys, and the grid's menu built from them.
     CommandTable& commands() { return m_commands; }
 
+signals:
+    /// show_image or show_cell painted the grid: what it shows may have changed.
+    void grid_painted();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

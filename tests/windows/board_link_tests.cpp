@@ -1,0 +1,266 @@
+#include "windows/board_link.h"
+
+#include <chrono>
+#include <memory>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "fake_board.h"
+#include "mainform_fixture.h"
+#include "test_main.h"
+
+namespace motifs::testing {
+
+using namespace std::chrono_literals;
+
+class BoardLinkTests final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(m_directory.isValid());
+        // A name of its own: the serial port's lock file is named after it, and test programs
+        // run side by side.
+        m_board = std::make_unique<FakeBoard>(
+            m_directory.filePath(u"board-%1-%2"_s.arg(::getpid()).arg(++m_boards)));
+        QVERIFY(m_board->ok());
+        m_f = std::make_unique<MainformFixture>();
+        QVERIFY(m_f->ready);
+        m_f->fill_every_image();
+        m_f->scene.Nombre_Images = 3;
+        // The grid painted with image 1 as the store now holds it.
+        m_f->type(u"1"_s);
+        QCOMPARE(shown(), image(1));
+    }
+    void cleanup() {
+        m_f.reset();
+        m_board.reset();
+    }
+
+    // Opened raw: nothing the board says comes back to it, no byte is translated, nothing
+    // waits for a line end.
+    void sends_the_grid_at_open_on_a_raw_line() {
+        m_f->click_led(2, 3);
+        drive();
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+
+        const std::optional<termios> line = m_board->line_settings();
+        QVERIFY(line);
+        QCOMPARE(line->c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), tcflag_t{0});
+        QCOMPARE(line->c_oflag & OPOST, tcflag_t{0});
+        QCOMPARE(line->c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF | PARMRK),
+                 tcflag_t{0});
+        QCOMPARE(line->c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), tcflag_t{CS8});
+        QCOMPARE(cfgetospeed(&*line), speed_t{B115200});
+        QCOMPARE(cfgetispeed(&*line), speed_t{B115200});
+    }
+
+    void sends_it_again_at_each_hello() {
+        m_f->click_led(1, 0);
+        drive();
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        m_board->say_hello();
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        // A reset's stray bytes before it, and a hello in pieces.
+        m_board->say("\xff\x00motifs-li"_ba);
+        QCOMPARE(m_board->frames_within(100), QStringList{});
+        m_board->say("ve 1\n"_ba);
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        QCOMPARE(m_board->frames_within(100), QStringList{});
+    }
+
+    // Each change goes as one frame of what the grid then shows, in order; a rule that
+    // paints twice (a tick shows Image_Auto, then the image it moves to) sends the second.
+    void follows_clicks_steps_undo_and_playback_in_order() {
+        drive();
+        QStringList expected{shown()};
+        QStringList sent = m_board->frames(1);
+        const auto after = [&](const std::function<void()>& change) {
+            // At a person's pace: the line is free again, and no change waits for another.
+            QTest::qWait(10);
+            change();
+            expected << shown();
+            sent << m_board->frames(1);
+        };
+        const auto key = [&](Qt::Key pressed, Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(&m_f->window, pressed, modifiers);
+        };
+        after([&] { m_f->click_led(1, 0); });
+        after([&] { m_f->click(u"avancer"_s); });
+        after([&] { m_f->click_led(6, 5); });
+        after([&] { key(Qt::Key_Z, Qt::ControlModifier); });
+        after([&] { key(Qt::Key_Z, Qt::ControlModifier); });
+        after([&] { key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); });
+        after([&] { key(Qt::Key_PageDown, Qt::ControlModifier); });
+        after([&] { key(Qt::Key_PageDown, Qt::ControlModifier); });
+        QCOMPARE(m_f->scene.Image_Courante, m_f->scene.Nombre_Images);
+        // "x" on the last image paints it empty, then the new last one: only that one goes.
+        after([&] { m_f->click(u"Effacer"_s); });
+        after([&] { m_f->type(u"1"_s); });
+        QCOMPARE(sent, expected);
+        QCOMPARE(m_board->frames_within(100), QStringList{});
+
+        speed()->setValue(100);
+        m_current = m_f->scene.Image_Courante;
+        m_f->click(u"Auto"_s);
+        QStringList played;
+        QList<int> images;
+        for (int tick = 0; tick < 4; ++tick) {
+            QVERIFY(QTest::qWaitFor([&] { return m_f->scene.Image_Courante != current(); }));
+            m_current = m_f->scene.Image_Courante;
+            played << shown();
+            images << m_current;
+        }
+        m_f->click(u"Auto"_s);
+        QCOMPARE(images, (QList<int>{2, 1, 2, 1}));
+        QCOMPARE(m_board->frames(played.size()), played);
+        QCOMPARE(m_board->frames_within(150), QStringList{});
+    }
+
+    // A step that leaves the grid as it was sends nothing: "<-" on image 1.
+    void sends_nothing_when_the_grid_is_unchanged() {
+        drive();
+        QCOMPARE(m_board->frames(1).size(), 1);
+        m_f->click(u"Reculer"_s);
+        QCOMPARE(m_f->scene.Image_Courante, 1);
+        QCOMPARE(m_board->frames_within(100), QStringList{});
+    }
+
+    // A board that reads nothing for a while: the frame on its way when it stopped arrives,
+    // then only the newest image, however many came between.
+    void newest_image_wins_behind_a_slow_board() {
+        drive();
+        QCOMPARE(m_board->frames(1).size(), 1);
+        QVERIFY(m_board->stop_reading() > 0);
+
+        m_f->click_led(1, 0);
+        const QString in_flight = shown();
+        QTest::qWait(20);
+        for (int column = 1; column < Grid_Columns; ++column) {
+            m_f->click_led(3, column);
+            QTest::qWait(20);
+        }
+        m_f->click(u"avancer"_s);
+        QTest::qWait(20);
+        m_f->click_led(4, 4);
+        QTest::qWait(100);
+
+        QCOMPARE(m_board->frames(2), (QStringList{in_flight, shown()}));
+        QCOMPARE(m_board->frames_within(200), QStringList{});
+    }
+
+    // Changes faster than a frame's time on the line go as the one on the line, then the
+    // newest: nothing piles up in the kernel either.
+    void one_frame_on_the_line_at_a_time() {
+        drive({.frame_time = 400ms});
+        QCOMPARE(m_board->frames(1).size(), 1);
+        QTest::qWait(450);
+        m_f->click_led(1, 0);
+        QCoreApplication::processEvents();
+        const QString first = shown();
+        for (int column = 0; column < Grid_Columns; ++column) {
+            m_f->click_led(5, column);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(m_board->frames_within(100), QStringList{first});
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+    }
+
+    // Unplugged, the board is looked for on its port again; once back, it is shown the grid
+    // as it is then.
+    void unplugged_board_is_found_again() {
+        const BoardLink* link = drive();
+        QCOMPARE(m_board->frames(1).size(), 1);
+        m_board->unplug();
+        QVERIFY(QTest::qWaitFor([&] { return !link->port_open(); }, 2000));
+        m_f->click_led(2, 2);
+        m_f->click(u"avancer"_s);
+        QTest::qWait(3 * Retry_Ms);
+
+        m_board->plug();
+        QVERIFY(QTest::qWaitFor([&] { return link->port_open(); }, 2000));
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        m_f->click_led(6, 0);
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        // Unplugged again while a change is on its way.
+        m_board->unplug();
+        m_f->click_led(6, 1);
+        m_board->plug();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_board->frames(1, 0) == QStringList{shown()}; }, 2000));
+    }
+
+    // One message names the port and why; the window goes on, and the board is found once
+    // it is there.
+    void unopenable_port_gives_one_message() {
+        const QString missing = m_directory.filePath(u"no-board-%1"_s.arg(::getpid()));
+        const BoardLink* link = nullptr;
+        const QStringList messages = collect_message_boxes([&] {
+            link =
+                drive_board(m_f->window, missing, {.retry = std::chrono::milliseconds(Retry_Ms)});
+            QTest::qWait(6 * Retry_Ms);
+        });
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.front().contains(missing), qPrintable(messages.front()));
+        QVERIFY2(messages.front().contains(u"No such file or directory"_s),
+                 qPrintable(messages.front()));
+        QVERIFY(!link->port_open());
+
+        m_f->click_led(3, 3);
+        QVERIFY(QFile::link(QFile::symLinkTarget(m_board->path()), missing));
+        QVERIFY(QTest::qWaitFor([&] { return link->port_open(); }, 2000));
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+    }
+
+    // A board of another protocol is told about once, and sent nothing until it says ours.
+    void another_protocol_version_is_told() {
+        drive();
+        QCOMPARE(m_board->frames(1).size(), 1);
+        const QStringList messages = collect_message_boxes([&] {
+            m_board->say_hello(2);
+            QTest::qWait(100);
+            m_f->click_led(1, 1);
+            m_board->say_hello(2);
+            QTest::qWait(100);
+        });
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.front().contains(u"version 2 of the live protocol"_s),
+                 qPrintable(messages.front()));
+        QVERIFY2(messages.front().contains(u"motifs version 1"_s), qPrintable(messages.front()));
+        QCOMPARE(m_board->frames_within(100), QStringList{});
+
+        m_board->say_hello(1);
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+    }
+
+private:
+    static constexpr int Retry_Ms = 50;
+
+    BoardLink* drive(BoardLink::Timing timing = {.retry = std::chrono::milliseconds(Retry_Ms)}) {
+        if (timing.retry == BoardLink::Timing{}.retry) {
+            timing.retry = std::chrono::milliseconds(Retry_Ms);
+        }
+        return drive_board(m_f->window, m_board->path(), timing);
+    }
+    QString shown() const { return m_f->grid().join(u'|'); }
+    QString image(int n) const { return m_f->image(n).join(u'|'); }
+    std::int16_t current() const { return m_current; }
+    QScrollBar* speed() const { return m_f->find<QScrollBar>(u"Speed"_s); }
+
+    QTemporaryDir m_directory;
+    int m_boards = 0;
+    std::unique_ptr<FakeBoard> m_board;
+    std::unique_ptr<MainformFixture> m_f;
+    std::int16_t m_current = 1;
+};
+
+} // namespace motifs::testing
+
+MOTIFS_WINDOW_TEST_MAIN(motifs::testing::BoardLinkTests)
+
+#include "board_link_tests.moc"

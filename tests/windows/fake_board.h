@@ -1,0 +1,178 @@
+#pragma once
+
+// A board for the window to drive, made of a pseudo-terminal: the window opens the terminal's
+// side through a symbolic link, as it would a board's serial port, and the test plays the board
+// on the other side, reading frames and saying hello. Unplugging closes the board's side; a
+// new board at the same path is a new pseudo-terminal with the link pointed at it.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include "files/live_protocol.h"
+#include "scene/scene.h"
+
+namespace motifs::testing {
+
+class FakeBoard final {
+public:
+    /// A board whose port is `path`, a symbolic link made (or pointed anew) there.
+    explicit FakeBoard(QString path) : m_path(std::move(path)) { plug(); }
+    ~FakeBoard() { unplug(); }
+    FakeBoard(const FakeBoard&) = delete;
+    FakeBoard& operator=(const FakeBoard&) = delete;
+
+    const QString& path() const { return m_path; }
+    bool ok() const { return m_board >= 0; }
+
+    /// A new pseudo-terminal behind the path, cooked and echoing as a new terminal is, so
+    /// that only the window's opening makes it raw.
+    void plug() {
+        unplug();
+        m_board = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (m_board < 0 || ::grantpt(m_board) != 0 || ::unlockpt(m_board) != 0) {
+            return;
+        }
+        const char* name = ::ptsname(m_board);
+        // Held open by the test too, so that the window closing its side is no hangup, and so
+        // that the line's settings can be read.
+        m_line = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        QFile::remove(m_path);
+        if (m_line < 0 || !QFile::link(QString::fromLocal8Bit(name), m_path)) {
+            unplug();
+        }
+        m_bytes.clear();
+    }
+
+    /// The board goes away: its side closes, and the window's reads and writes fail.
+    void unplug() {
+        if (m_line >= 0) {
+            ::close(m_line);
+            m_line = -1;
+        }
+        if (m_board >= 0) {
+            ::close(m_board);
+            m_board = -1;
+        }
+    }
+
+    /// The line's settings as the window left them.
+    std::optional<termios> line_settings() const {
+        termios settings{};
+        if (::tcgetattr(m_line, &settings) != 0) {
+            return std::nullopt;
+        }
+        return settings;
+    }
+
+    /// Sends what a board sends at its reset.
+    void say(const QByteArray& bytes) const {
+        [[maybe_unused]] const ssize_t written =
+            ::write(m_board, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    void say_hello(int version = Live_Protocol_Version) const {
+        say(QByteArray::fromStdString(live_hello(version)));
+    }
+
+    /// Fills the line's buffer towards the board until the kernel takes no more, as a board
+    /// that reads nothing would: the window's next writes wait. The filler is zeros, which are
+    /// no frame's start. Returns how many bytes it took.
+    std::size_t stop_reading() {
+        std::size_t filled = 0;
+        // The kernel moves bytes on to the board's side for a while after a write fails.
+        for (int round = 0; round < 5; ++round) {
+            const char zero = 0;
+            while (::write(m_line, &zero, 1) == 1) {
+                ++filled;
+            }
+            QTest::qWait(20);
+        }
+        m_filler = filled;
+        return filled;
+    }
+
+    /// Reads every byte the window has sent so far, without waiting.
+    void read_available() {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(m_board, buffer, sizeof buffer)) > 0) {
+            m_bytes.append(buffer, static_cast<qsizetype>(got));
+        }
+    }
+
+    /// The frames the window sent since the last call, each as the grid it shows ('#' lit, '.'
+    /// dark, a row a string), waiting up to `timeout` for `count` of them while the window
+    /// runs. Bytes that are no good frame come out as a line saying so.
+    QStringList frames(qsizetype count, int timeout_ms = 5000) {
+        QStringList shown;
+        QDeadlineTimer deadline(timeout_ms);
+        while (true) {
+            read_available();
+            take_frames(shown);
+            if (shown.size() >= count || deadline.hasExpired()) {
+                return shown;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QTest::qSleep(1);
+        }
+    }
+
+    /// The frames that come within `ms`: for checking that no more come.
+    QStringList frames_within(int ms) { return frames(1'000'000, ms); }
+
+private:
+    void take_frames(QStringList& shown) {
+        // The filler of stop_reading comes first, all zeros.
+        while (m_filler > 0 && !m_bytes.isEmpty() && m_bytes.front() == 0) {
+            m_bytes.remove(0, 1);
+            --m_filler;
+        }
+        while (m_bytes.size() >= static_cast<qsizetype>(Live_Frame_Size)) {
+            LiveFrame frame{};
+            for (std::size_t i = 0; i < frame.size(); ++i) {
+                frame[i] = static_cast<std::uint8_t>(m_bytes[static_cast<qsizetype>(i)]);
+            }
+            m_bytes.remove(0, static_cast<qsizetype>(Live_Frame_Size));
+            shown << describe(frame);
+        }
+    }
+
+    static QString describe(const LiveFrame& frame) {
+        if (frame[0] != Live_Frame_Start ||
+            frame[Live_Frame_Size - 1] != live_crc8(std::span(frame).subspan(1, 6))) {
+            return QStringLiteral("bad frame ") +
+                   QString::fromLatin1(
+                       QByteArray(reinterpret_cast<const char*>(frame.data()), 8).toHex(' '));
+        }
+        QStringList rows;
+        for (std::size_t row = 1; row <= 6; ++row) {
+            QString line;
+            for (int column = 0; column < Grid_Columns; ++column) {
+                line += (frame[row] & (32 >> column)) != 0 ? u'#' : u'.';
+            }
+            rows << line;
+        }
+        return rows.join(u'|');
+    }
+
+    QString m_path;
+    int m_board = -1; // the board's side: what it reads and says
+    int m_line = -1;  // the window's side, held by the test as well
+    QByteArray m_bytes;
+    std::size_t m_filler = 0;
+};
+
+} // namespace motifs::testing

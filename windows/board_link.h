@@ -1,0 +1,87 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <QObject>
+#include <QPointer>
+#include <QSerialPort>
+#include <QString>
+
+#include "files/live_protocol.h"
+
+class QSocketNotifier;
+class QTimer;
+class QWidget;
+
+namespace motifs {
+
+class Mainform;
+
+/// The window's side of live preview: keeps a board on a serial port showing the image the
+/// source gives, in the live protocol. Never blocks: a change while a frame is on its way is
+/// only remembered, and when the line is free the newest image goes, so nothing queues up
+/// behind a slow board. A port that goes away is opened again on a timer, and a board that
+/// says hello (it reset, or came back) is sent the image again.
+class BoardLink final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Timing {
+        /// The least time between the starts of two frames: their time on the line.
+        std::chrono::nanoseconds frame_time =
+            std::chrono::nanoseconds(std::chrono::seconds(Live_Frame_Bits)) / Live_Baud_Rate;
+        /// How often a port that cannot be opened, or went away, is tried again.
+        std::chrono::milliseconds retry = std::chrono::milliseconds(500);
+    };
+
+    /// Opens `port` and sends it what `source` gives. When the port cannot be opened, one
+    /// message in front of `message_parent` says so and why; it is tried again quietly.
+    BoardLink(QString port, std::function<LiveFrame()> source, QWidget* message_parent,
+              Timing timing, QObject* parent = nullptr);
+    ~BoardLink() override;
+
+    /// What the source gives has changed: it goes to the board once the event in hand is
+    /// done and the line is free, in place of any image still waiting.
+    void image_changed();
+
+    const QString& port_name() const { return m_port_name; }
+    bool port_open() const { return m_port.isOpen(); }
+
+private:
+    bool open_port();
+    /// Closes the port when the failure means the board is gone, to be opened again.
+    void port_failed(QSerialPort::SerialPortError error);
+    void port_lost();
+    void read_hellos();
+    /// Writes the newest image when one waits and the line is free; otherwise waits for the
+    /// moment it is.
+    void send_newest();
+    void wake_at(std::chrono::steady_clock::time_point time);
+    void tell(const QString& text);
+
+    QString m_port_name;
+    std::function<LiveFrame()> m_source;
+    QPointer<QWidget> m_message_parent;
+    Timing m_timing;
+    QSerialPort m_port;
+    LiveHelloReader m_hellos;
+
+    bool m_waiting = false;     // an image the board has not been sent yet
+    bool m_resend = false;      // send it even when it is the one sent last
+    bool m_send_posted = false; // send_newest is already asked for after this event
+    std::optional<LiveFrame> m_sent;
+    std::chrono::steady_clock::time_point m_line_free;
+    std::optional<int> m_foreign_version; // the version a board said that is not ours
+
+    QTimer* m_retry = nullptr;
+    int m_line_clock = -1; // a timerfd: a frame's time is below a millisecond, QTimer's unit
+    QSocketNotifier* m_line_clock_notifier = nullptr;
+};
+
+/// Has a board on `port` follow the window's grid: every image the grid is painted with,
+/// from any rule. The link is the window's child.
+BoardLink* drive_board(Mainform& window, const QString& port, BoardLink::Timing timing = {});
+
+} // namespace motifs
