@@ -10,6 +10,8 @@ ProgramOptions parse_program_options(const QStringList& arguments) {
     ProgramOptions options;
     QStringList files;
     bool options_ended = false;
+    const QString board = u"--board"_s;
+    bool board_given = false;
     const auto wrong = [&options](const QString& error) {
         if (options.error.isEmpty()) {
             options.error = error;
@@ -19,12 +21,21 @@ ProgramOptions parse_program_options(const QStringList& arguments) {
         const QString& argument = arguments.at(index);
         if (options_ended || argument == u"-"_s || !argument.startsWith(u'-')) {
             files.append(argument);
+        } else if (argument == board) {
+            // The next argument is the port, whatever it looks like, as getopt takes it.
+            if (index + 1 < arguments.size()) {
+                options.board_port = arguments.at(++index);
+            }
+            board_given = true;
+        } else if (argument.startsWith(board + u'=')) {
+            options.board_port = argument.mid(board.size() + 1);
+            board_given = true;
         } else if (argument == u"--"_s) {
             options_ended = true;
         } else if (argument == u"--help"_s || argument == u"-h"_s) {
-            return {ProgramOptions::Action::Help, {}, {}, {}};
+            return {ProgramOptions::Action::Help, {}, {}, {}, {}};
         } else if (argument == u"--version"_s || argument == u"-v"_s) {
-            return {ProgramOptions::Action::Version, {}, {}, {}};
+            return {ProgramOptions::Action::Version, {}, {}, {}, {}};
         } else if (const QtOption qt = qt_option_at(arguments, index);
                    qt.kind == QtOption::Kind::Missing_Value) {
             wrong(u"option '%1' needs a value"_s.arg(argument));
@@ -36,6 +47,9 @@ ProgramOptions parse_program_options(const QStringList& arguments) {
         } else {
             wrong(u"unknown option '%1'"_s.arg(argument));
         }
+    }
+    if (board_given && options.board_port.isEmpty()) {
+        wrong(u"option '--board' requires a port"_s);
     }
     if (files.size() > 1) {
         wrong(u"one scene file at most, not %1"_s.arg(files.size()));
@@ -57,8 +71,10 @@ QString program_help_text() {
            "and name become those of the scene's files. Without it, start on an empty\n"
            "one-image scene named Sans_Nom.SCN in the home directory.\n"
            "\n"
-           "  -h, --help     display this help and exit\n"
-           "  -v, --version  output version information and exit\n"
+           "      --board PORT   show the grid on a board running the live sketch, through\n"
+           "                     serial port PORT (such as /dev/ttyACM0 or /dev/ttyUSB0)\n"
+           "  -h, --help         display this help and exit\n"
+           "  -v, --version      output version information and exit\n"
            "\n"
            "Qt's own options, such as -style NAME or -platform offscreen, are taken too;\n"
            "any other option is refused.\n"

@@ -12,6 +12,7 @@ struct ProgramOptions {
 
     Action action = Action::Run;
     QString scene_file; // the scene to start with; empty for the usual start-up
+    QString board_port; // the serial port of a board to keep showing the grid; empty for none
     QString error;      // what is wrong, for Usage_Error
     /// Where Qt's own options and their values stand among the arguments, in order: all that
     /// Qt is to see of the command line.
@@ -19,7 +20,8 @@ struct ProgramOptions {
 };
 
 /// Reads the arguments after the program's name, the GNU way: --help (-h) and --version (-v)
-/// act wherever they stand, "--" ends the options, and one scene file may follow. Qt's own
+/// act wherever they stand, "--" ends the options, --board PORT (or --board=PORT) names a
+/// board's serial port, and one scene file may follow. Qt's own
 /// options (-reverse, -style NAME ...) are taken and set apart, so that the whole command line
 /// is judged before Qt starts, and with no display.
 ProgramOptions parse_program_options(const QStringList& arguments);

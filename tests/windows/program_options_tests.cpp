@@ -81,11 +81,53 @@ private slots:
         QCOMPARE(options.qt_arguments, (QList<qsizetype>{0, 1, 2, 3}));
     }
 
+    void reads_the_board_port_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("board_port");
+        QTest::addColumn<QString>("scene_file");
+        QTest::addColumn<QString>("error");
+        const QString none;
+        QTest::newRow("none") << QStringList{u"vague.scn"_s} << none << u"vague.scn"_s << none;
+        QTest::newRow("the next argument")
+            << QStringList{u"--board"_s, u"/dev/ttyACM0"_s} << u"/dev/ttyACM0"_s << none << none;
+        QTest::newRow("joined") << QStringList{u"--board=ttyUSB0"_s} << u"ttyUSB0"_s << none
+                                << none;
+        QTest::newRow("with a scene after it") << QStringList{u"--board"_s, u"p"_s, u"vague.scn"_s}
+                                               << u"p"_s << u"vague.scn"_s << none;
+        QTest::newRow("with a scene before it")
+            << QStringList{u"vague.scn"_s, u"--board=p"_s} << u"p"_s << u"vague.scn"_s << none;
+        QTest::newRow("a port that looks like an option")
+            << QStringList{u"--board"_s, u"-x"_s} << u"-x"_s << none << none;
+        QTest::newRow("the last one given")
+            << QStringList{u"--board=a"_s, u"--board"_s, u"b"_s} << u"b"_s << none << none;
+        const QString missing = u"option '--board' requires a port"_s;
+        QTest::newRow("missing") << QStringList{u"--board"_s} << none << none << missing;
+        QTest::newRow("empty") << QStringList{u"--board="_s} << none << none << missing;
+        QTest::newRow("after --") << QStringList{u"--"_s, u"--board"_s} << none << u"--board"_s
+                                  << none;
+    }
+
+    void reads_the_board_port() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, board_port);
+        QFETCH(QString, scene_file);
+        QFETCH(QString, error);
+        const ProgramOptions options = parse_program_options(arguments);
+        QCOMPARE(options.error, error);
+        QCOMPARE(int(options.action), int(error.isEmpty() ? ProgramOptions::Action::Run
+                                                          : ProgramOptions::Action::Usage_Error));
+        if (error.isEmpty()) {
+            QCOMPARE(options.board_port, board_port);
+            QCOMPARE(options.scene_file, scene_file);
+        }
+    }
+
     void help_names_the_options_and_version_the_program() {
         const QString help = program_help_text();
         QVERIFY(help.startsWith(u"Usage: motifs [OPTION]... [SCENE]\n"_s));
         QVERIFY(help.contains(u"--help"_s));
         QVERIFY(help.contains(u"--version"_s));
+        QVERIFY(help.contains(u"--board PORT"_s));
         QVERIFY(program_version_text().startsWith(u"motifs "_s));
         QVERIFY(program_version_text().endsWith(u'\n'));
     }
