@@ -7,7 +7,7 @@
 #include "files/standard_streams.h"
 #include "scene/scene.h"
 #include "windows/application.h"
-#include "windows/board_link.h"
+#include "windows/live_preview.h"
 #include "windows/mainform.h"
 #include "windows/program_options.h"
 #include "windows/when_shown.h"
@@ -65,9 +65,8 @@ int main(int argc, char* argv[]) {
     motifs::Scene scene;
     motifs::Mainform window(scene);
     window.show();
-    if (!options.board_port.isEmpty()) {
-        motifs::drive_board(window, options.board_port);
-    }
+    // The grid menu's "Live preview", on from the start with --board.
+    new motifs::LivePreview(window, options.board_port);
     if (!options.scene_file.isEmpty()) {
         // Once the window is on the screen, so that a message about the file stands over it
         // and in front of it.

@@ -16,6 +16,7 @@
 
 #include "windows/mainform.h"
 #include "windows/message_box.h"
+#include "windows/when_shown.h"
 
 namespace motifs {
 
@@ -219,8 +220,14 @@ void BoardLink::wake_at(std::chrono::steady_clock::time_point time) {
 }
 
 void BoardLink::tell(const QString& text) {
-    // Not from within the port's own signal: the box waits in an event loop of its own.
-    QTimer::singleShot(0, this, [this, text] { show_message(m_message_parent, text); });
+    // Not from within the port's own signal, since the box waits in an event loop of its own;
+    // and over the window once it is on the screen.
+    if (m_message_parent == nullptr) {
+        QTimer::singleShot(0, this, [text] { show_message(nullptr, text); });
+        return;
+    }
+    when_shown(m_message_parent->window(),
+               [parent = m_message_parent, text] { show_message(parent, text); });
 }
 
 BoardLink* drive_board(Mainform& window, const QString& port, BoardLink::Timing timing) {

@@ -6,6 +6,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +17,8 @@
 #include "fake_board.h"
 #include "mainform_fixture.h"
 #include "test_main.h"
+#include "windows/grid_menu.h"
+#include "windows/live_preview.h"
 
 namespace motifs::testing {
 
@@ -238,8 +244,86 @@ private slots:
         QCOMPARE(m_board->frames(1), QStringList{shown()});
     }
 
+    // With --board the command starts checked and driving; unchecked, nothing more goes, and
+    // checked again the board is sent the grid as it is by then.
+    void live_preview_command_turns_the_board_on_and_off() {
+        auto* live = new LivePreview(m_f->window, m_board->path(), {}, fast());
+        QAction* command = live_preview();
+        QVERIFY(command != nullptr);
+        QVERIFY(command->isCheckable());
+        QVERIFY(command->isChecked());
+        QVERIFY(live->link() != nullptr && live->link()->port_open());
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+
+        command->trigger();
+        QVERIFY(!command->isChecked());
+        QCOMPARE(live->link(), nullptr);
+        QVERIFY(m_f->window.findChild<BoardLink*>() == nullptr);
+        m_f->click_led(2, 4);
+        QCOMPARE(m_board->frames_within(100), QStringList{});
+
+        command->trigger();
+        QVERIFY(command->isChecked());
+        QVERIFY(live->link() != nullptr && live->link()->port_open());
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+    }
+
+    // In the grid's menu, with the board's commands.
+    void live_preview_is_in_the_grid_menu() {
+        new LivePreview(
+            m_f->window, {}, [] { return QStringList{}; }, fast());
+        auto* menu = m_f->window.findChild<GridMenu*>();
+        QVERIFY(menu != nullptr);
+        menu->open_at(m_f->window.mapToGlobal(QPoint(50, 50)));
+        QVERIFY(menu->menu()->actions().contains(live_preview()));
+        QCOMPARE(live_preview()->text(), u"Live preview"_s);
+        menu->menu()->close();
+    }
+
+    // Without --board, the port is chosen among those there are, without blocking the window.
+    void live_preview_without_a_port_asks_for_one() {
+        const QString other = m_directory.filePath(u"other"_s);
+        auto* live = new LivePreview(
+            m_f->window, {},
+            [&] {
+                return QStringList{other, m_board->path()};
+            },
+            fast());
+        QVERIFY(!live_preview()->isChecked());
+        QCOMPARE(live->link(), nullptr);
+
+        live_preview()->trigger();
+        auto* chooser = m_f->window.findChild<QInputDialog*>(u"board_port"_s);
+        QVERIFY(chooser != nullptr && chooser->isVisible());
+        QCOMPARE(chooser->findChild<QComboBox*>()->count(), 2);
+        chooser->reject();
+        QVERIFY(!live_preview()->isChecked());
+        QCOMPARE(live->link(), nullptr);
+
+        live_preview()->trigger();
+        chooser = m_f->window.findChild<QInputDialog*>(u"board_port"_s);
+        QVERIFY(chooser != nullptr);
+        chooser->setTextValue(m_board->path());
+        chooser->accept();
+        QVERIFY(live_preview()->isChecked());
+        QVERIFY(live->link() != nullptr && live->link()->port_open());
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+    }
+
+    void live_preview_without_any_port_says_so() {
+        new LivePreview(
+            m_f->window, {}, [] { return QStringList{}; }, fast());
+        const QStringList messages = collect_message_boxes([&] { live_preview()->trigger(); });
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.front().contains(u"--board"_s), qPrintable(messages.front()));
+        QVERIFY(!live_preview()->isChecked());
+    }
+
 private:
     static constexpr int Retry_Ms = 50;
+
+    static BoardLink::Timing fast() { return {.retry = std::chrono::milliseconds(Retry_Ms)}; }
+    QAction* live_preview() const { return m_f->find<QAction>(u"key_live_preview"_s); }
 
     BoardLink* drive(BoardLink::Timing timing = {.retry = std::chrono::milliseconds(Retry_Ms)}) {
         if (timing.retry == BoardLink::Timing{}.retry) {
