@@ -173,7 +173,9 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
     }
     const FormatOption format_options[] = {
         {"name", {Format::C}, "c"},
-        {"interval", {Format::C, Format::Json, Format::Gif}, "c, json and gif"},
+        {"interval",
+         {Format::C, Format::Json, Format::Gif, Format::Arduino},
+         "c, json, gif and arduino"},
         {"scale", {Format::Png, Format::Gif}, "png and gif"},
         {"grid", {Format::Png}, "png"},
     };
@@ -206,7 +208,7 @@ std::string help_text() {
            "\n"
            "  -f, --format=NAME  the format to write, ldata unless given (see below)\n"
            "      --name=NAME    c: the array name, from the scene file name unless given\n"
-           "      --interval=MS  c, json, gif: each image's time, " +
+           "      --interval=MS  c, json, gif, arduino: each image's time, " +
            std::to_string(Interval_Min) + " to " + std::to_string(Interval_Max) + " ms (" +
            std::to_string(Interval_Default) +
            ")\n"
@@ -228,7 +230,9 @@ std::string help_text() {
            "  json   the row values, .json      motifs-export -f json vague.scn\n"
            "  png    a sheet of the images      motifs-export -f png --grid 10 vague.scn\n"
            "  gif    the scene playing, looped  motifs-export -f gif --scale 8 vague.scn\n"
-           "c, hex and json need every cell of the scene's images to be 0 or 1.\n"
+           "  arduino  a sketch folder NAME/ of NAME.ino and NAME.h for an Uno or Nano\n"
+           "                                    motifs-export -f arduino -o wave vague.scn\n"
+           "c, hex, json and arduino need every cell of the scene's images to be 0 or 1.\n"
            "\n"
            "Exit status: 0 when every scene was converted, 1 when a scene could not be read\n"
            "or its output not written (the others are still converted), 2 when the\n"

@@ -108,6 +108,7 @@ FileResult format_scene(const Scene& scene, const std::string& scene_path,
     case Format::Ldata:
         break;
     case Format::C:
+    case Format::Arduino: // the sketch's header; the sketch beside it names the array
     case Format::Hex:
     case Format::Json:
         if (FileResult checked = check_cells_are_bits(scene, lines); !checked.ok()) {

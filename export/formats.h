@@ -13,7 +13,7 @@
 namespace motifs {
 
 /// What motifs-export writes a scene as.
-enum class Format { Ldata, C, Hex, Json, Png, Gif };
+enum class Format { Ldata, C, Hex, Json, Png, Gif, Arduino };
 
 /// A format's name on the command line and the extension of its file.
 struct FormatName {
@@ -30,6 +30,7 @@ inline constexpr FormatName Format_Names[] = {
     {Format::Json, "json", ".json"},
     {Format::Png, "png", ".png"},
     {Format::Gif, "gif", ".gif"},
+    {Format::Arduino, "arduino", ""}, // a folder, named after the scene without its extension
 };
 
 std::optional<Format> format_named(std::string_view name);
@@ -46,7 +47,7 @@ inline constexpr int Scale_Default = 16;
 struct ExportOptions {
     Format format = Format::Ldata;
     std::string name;                   // c: the array's name; empty: from the scene's file
-    int interval_ms = Interval_Default; // c, json, gif
+    int interval_ms = Interval_Default; // c, json, gif, arduino
     int scale = Scale_Default;          // png, gif: pixels per LED
     int grid_columns = 0;               // png: images a row of the sheet; 0: all in one row
 };

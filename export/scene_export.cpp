@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 #include <utility>
@@ -11,9 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "export/arduino_sketch.h"
 #include "export/open_descriptor.h"
 #include "export/program_text.h"
 #include "files/descriptor_io.h"
+#include "files/pending_files.h"
 #include "files/scene_file.h"
 #include "scene/scene.h"
 
@@ -37,6 +40,61 @@ bool write_descriptor(int fd, const std::string& name, const std::string& bytes)
         return false;
     }
     return true;
+}
+
+// A sketch is named after its folder: "-o sketches/wave/" gives "wave".
+std::string sketch_name(const std::string& folder) {
+    std::filesystem::path path(folder);
+    if (!path.has_filename()) {
+        path = path.parent_path();
+    }
+    return path.filename().string();
+}
+
+std::string sketch_file_path(const std::string& folder, const std::string& name,
+                             const char* extension) {
+    return (std::filesystem::path(folder) / (name + extension)).string();
+}
+
+std::string sketch_name_rule(const std::string& name) {
+    return quoted_file_name(name) +
+           " cannot name an Arduino sketch, which is named after its folder: a letter or a "
+           "digit, then letters, digits, underscores, dots and dashes, at most " +
+           std::to_string(Sketch_Name_Max) + " in all";
+}
+
+// The sketch folder `folder`: NAME.h (`header`) and NAME.ino, both or neither. A folder made
+// here goes again if they cannot be written, and the signals that end a run wait until it is
+// whole or gone.
+bool write_sketch(const std::string& folder, const std::string& name, const std::string& array,
+                  const std::string& header, const std::string& scene, ObjectFileWriter& writer) {
+    std::optional<HeldSignals> held;
+    bool made = false;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            report_error(folder, 0, std::strerror(errno));
+            return false;
+        }
+        held.emplace();
+        if (::mkdir(folder.c_str(), 0777) != 0) {
+            report_error(folder, 0,
+                         std::string("cannot make the sketch folder: ") + std::strerror(errno));
+            return false;
+        }
+        made = true;
+    } else if (!S_ISDIR(info.st_mode)) {
+        report_error(folder, 0, "is not a folder, and a sketch needs one");
+        return false;
+    }
+    const bool written = writer.write_together(
+        {{sketch_file_path(folder, name, ".h"), header},
+         {sketch_file_path(folder, name, ".ino"), format_arduino_sketch(name, array)}},
+        scene);
+    if (!written && made) {
+        ::rmdir(folder.c_str());
+    }
+    return written;
 }
 
 } // namespace
@@ -118,6 +176,33 @@ bool ObjectFileWriter::write(const std::string& path, const std::string& bytes,
     return true;
 }
 
+bool ObjectFileWriter::write_together(const std::vector<std::pair<std::string, std::string>>& files,
+                                      const std::string& scene) {
+    if (!m_batch.empty()) {
+        report(m_batch.commit());
+    }
+    // A batch of their own, dropped with every file it prepared if one cannot be.
+    AtomicWriteBatch together;
+    for (const auto& [path, bytes] : files) {
+        if (const FileResult prepared = together.add(path, bytes); !prepared.ok()) {
+            report_error(path, 0, prepared.reason);
+            return false;
+        }
+    }
+    m_pending_scenes.assign(files.size(), scene);
+    const bool failed_before = std::exchange(m_failed, false);
+    std::vector<AtomicWriteBatch::Outcome> outcomes;
+    {
+        // A signal that ends the run waits until all of them have landed.
+        const HeldSignals held;
+        outcomes = together.commit();
+    }
+    report(outcomes);
+    const bool written = !m_failed;
+    m_failed = m_failed || failed_before;
+    return written;
+}
+
 bool ObjectFileWriter::finish() {
     report(m_batch.commit());
     return !std::exchange(m_failed, false);
@@ -148,13 +233,35 @@ void report_error(const std::string& reason) {
 }
 
 bool export_scene(const std::string& input, const std::string& output, ObjectFileWriter& writer,
-                  const ExportOptions& options) {
+                  const ExportOptions& given_options) {
     const std::optional<int> output_descriptor =
         output == Standard_Output ? STDOUT_FILENO : open_descriptor_named(output);
-    if (!output_descriptor) {
-        if (const std::optional<std::string> earlier = writer.written_from(output)) {
+    const bool sketch = given_options.format == Format::Arduino;
+    ExportOptions options = given_options;
+    std::string name;        // the sketch's, its folder's
+    std::string sketch_file; // the sketch's NAME.ino, which stands for the folder
+    if (sketch) {
+        if (output_descriptor) {
             report_error(input, 0,
-                         "its object file " + quoted_file_name(output) + " is that of " +
+                         "the format arduino writes a sketch folder, which " +
+                             std::string(output == Standard_Output ? "standard output"
+                                                                   : quoted_file_name(output)) +
+                             " cannot be");
+            return false;
+        }
+        name = sketch_name(output);
+        if (!is_sketch_name(name)) {
+            report_error(output, 0, sketch_name_rule(name));
+            return false;
+        }
+        options.name = sketch_array_name(name);
+        sketch_file = sketch_file_path(output, name, ".ino");
+    }
+    const std::string& written_output = sketch ? sketch_file : output;
+    if (!output_descriptor) {
+        if (const std::optional<std::string> earlier = writer.written_from(written_output)) {
+            report_error(input, 0,
+                         "its object file " + quoted_file_name(written_output) + " is that of " +
                              quoted_file_name(*earlier) + ", written before in this run");
             return false;
         }
@@ -184,8 +291,13 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     // the scene in another letter case or through a link, or standard output appending to it.
     const std::optional<FileIdentity> scene_file = regular_file(scene_info);
     const std::optional<FileIdentity> output_identity =
-        output_descriptor ? identity_of_descriptor(*output_descriptor) : identity_of_path(output);
-    if (scene_file && scene_file == output_identity) {
+        output_descriptor ? identity_of_descriptor(*output_descriptor)
+                          : identity_of_path(written_output);
+    const bool replaces_scene =
+        scene_file &&
+        (scene_file == output_identity ||
+         (sketch && scene_file == identity_of_path(sketch_file_path(output, name, ".h"))));
+    if (replaces_scene) {
         const std::string shown =
             output == Standard_Output ? "on standard output" : quoted_file_name(output);
         report_error(found, 0, "the object file " + shown + " would replace the scene file");
@@ -199,6 +311,9 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
         return false;
     }
 
+    if (sketch) {
+        return write_sketch(output, name, options.name, bytes, found, writer);
+    }
     if (output_descriptor) {
         return write_descriptor(*output_descriptor, output, bytes);
     }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -55,6 +56,11 @@ public:
     /// Writes `bytes` as the object file `path` of `scene`, at once or with the files that
     /// follow; false when it has failed already.
     bool write(const std::string& path, const std::string& bytes, const std::string& scene);
+    /// Writes `files` (each a path and its bytes) of `scene` together, after what is pending:
+    /// all are prepared before any lands, so a failure to prepare one writes none; false when
+    /// any failed.
+    bool write_together(const std::vector<std::pair<std::string, std::string>>& files,
+                        const std::string& scene);
     /// Writes what is pending; false when any of it failed since the last finish().
     bool finish();
 
@@ -70,10 +76,10 @@ private:
 /// Converts the scene file at `input` ("-" for standard input) into its object file, or the
 /// format `options` name, at `output` ("-" for standard output), through `writer`. A path naming
 /// a descriptor already open (/dev/stdout, /dev/fd/N) is read or written through that
-/// descriptor. A scene starts from the start-up record, so the file's count and cells alone
-/// decide the result. On failure prints "motifs-export: FILE[:LINE]: what is wrong" to standard
-/// error, leaves `output` exactly as it was, and returns false. An object file this run writes
-/// already is refused.
+/// descriptor. The format arduino writes the sketch folder `output` (see write_sketch). A scene
+/// starts from the start-up record, so the file's count and cells alone decide the result. On
+/// failure prints "motifs-export: FILE[:LINE]: what is wrong" to standard error, leaves `output`
+/// exactly as it was, and returns false. An object file this run writes already is refused.
 bool export_scene(const std::string& input, const std::string& output, ObjectFileWriter& writer,
                   const ExportOptions& options = {});
 

@@ -54,7 +54,13 @@ std::string format_c_header(const std::vector<RowValues>& images, const std::str
         }
         text += "},\n";
     }
-    text += "};\n\n#endif /* " + guard + " */\n";
+    text += "};\n\n";
+    // Indexing the array directly compiles on AVR too, but reads RAM at a flash address.
+    text += "/* Row `row` (0 the top) of image `image` (0 the first), from flash on AVR. */\n";
+    text += "static inline uint8_t " + name + "_row(uint16_t image, uint8_t row)\n{\n";
+    text += "#ifdef __AVR__\n    return pgm_read_byte(&" + name + "[image][row]);\n#else\n";
+    text += "    return " + name + "[image][row];\n#endif\n}\n\n";
+    text += "#endif /* " + guard + " */\n";
     return text;
 }
 

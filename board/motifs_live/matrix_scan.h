@@ -19,7 +19,7 @@
 #include <stdint.h>
 
 #if !defined(ROW_ON) || !defined(COLUMN_ON)
-#error "Define ROW_ON and COLUMN_ON (HIGH or LOW) before including matrix_scan.h"
+#error "Define ROW_ON and COLUMN_ON (HIGH or LOW) before the matrix scan"
 #endif
 
 #define MATRIX_ROWS 6

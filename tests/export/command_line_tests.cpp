@@ -41,7 +41,7 @@ struct Refused {
     std::string printed = {};
 };
 
-const std::string Formats = "; the formats are ldata, c, hex, json, png, gif";
+const std::string Formats = "; the formats are ldata, c, hex, json, png, gif, arduino";
 const std::string Not_A_Name = " is no name for a C array: a letter, then letters, digits and "
                                "single underscores, and no keyword";
 
@@ -93,9 +93,9 @@ TEST(CommandLine, RefusesAWrongCommandLineSayingWhatIsWrong) {
         {{"-f", "gif", "--interval", "99999999999", "vague.scn"},
          "--interval takes a whole number from 100 to 2000, not '99999999999'"},
         {{"-f", "hex", "--interval", "200", "vague.scn"},
-         "option --interval is for the formats c, json and gif, not hex"},
+         "option --interval is for the formats c, json, gif and arduino, not hex"},
         {{"--interval", "200", "vague.scn"},
-         "option --interval is for the formats c, json and gif, not ldata"},
+         "option --interval is for the formats c, json, gif and arduino, not ldata"},
         {{"-f", "gif", "--interval", "200", "--interval", "300", "vague.scn"},
          "option --interval given more than once"},
         {{"-f", "png", "--scale", "0", "vague.scn"},

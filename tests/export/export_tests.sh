@@ -630,7 +630,7 @@ PROGRAM
 int first_row(int image);
 
 int first_row(int image) {
-    return my_wave[image][0];
+    return my_wave_row((uint16_t)image, 0);
 }
 PROGRAM
     cp program.c program.cpp
@@ -646,8 +646,8 @@ PROGRAM
     # An AVR toolchain's pgmspace.h puts PROGMEM data into its own section; a stand-in does the
     # same here, and without __AVR__ the header needs no such file.
     mkdir -p avr-include/avr
-    printf '#define PROGMEM __attribute__((section(".progmem.data")))\n' \
-        >avr-include/avr/pgmspace.h
+    printf '%s\n' '#define PROGMEM __attribute__((section(".progmem.data")))' \
+        '#define pgm_read_byte(address) (*(const uint8_t*)(address))' >avr-include/avr/pgmspace.h
     gcc -std=c99 -Wall -Wextra -Werror -D__AVR__ -Iavr-include -c -o avr.o other.c \
         2>"$work/stderr" || fail "the header did not compile with __AVR__"
     readelf -S avr.o | grep -q '\.progmem\.data' || fail "no PROGMEM where __AVR__ is defined"

@@ -140,6 +140,16 @@ TEST(FormatsTest, CHeaderHoldsCountIntervalAndRows) {
               "        {0x01, 0x01, 0x01, 0x01, 0x01, 0x01},\n"
               "};\n"
               "\n"
+              "/* Row `row` (0 the top) of image `image` (0 the first), from flash on AVR. */\n"
+              "static inline uint8_t vague_2_row(uint16_t image, uint8_t row)\n"
+              "{\n"
+              "#ifdef __AVR__\n"
+              "    return pgm_read_byte(&vague_2[image][row]);\n"
+              "#else\n"
+              "    return vague_2[image][row];\n"
+              "#endif\n"
+              "}\n"
+              "\n"
               "#endif /* MOTIFS_VAGUE_2_H */\n");
 
     options.name = "Wave";

@@ -1,0 +1,58 @@
+#include "export/arduino_sketch.h"
+
+#include "export/array_name.h"
+#include "sketch_sources.h"
+
+namespace motifs {
+
+namespace {
+
+// The names the template's scene goes by, and the line that includes the scan.
+constexpr std::string_view Template_Name = "motifs_scene";
+constexpr std::string_view Template_Macro_Prefix = "MOTIFS_SCENE";
+constexpr std::string_view Scan_Include = "#include \"matrix_scan.h\"\n";
+constexpr std::string_view Header_Include = "#include \"motifs_scene.h\"\n";
+// A header's guard; in the sketch's own file GCC would warn of it.
+constexpr std::string_view Once = "#pragma once\n";
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+} // namespace
+
+bool is_sketch_name(std::string_view name) {
+    const auto letter_or_digit = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    if (name.empty() || name.size() > Sketch_Name_Max || !letter_or_digit(name.front())) {
+        return false;
+    }
+    for (const char c : name) {
+        if (!letter_or_digit(c) && c != '_' && c != '.' && c != '-') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string sketch_array_name(const std::string& name) {
+    // The whole name is the stem: a dot in a sketch's name starts no extension.
+    return array_name_from_path(name + ".ino");
+}
+
+std::string format_arduino_sketch(const std::string& name, const std::string& array) {
+    std::string scan(Matrix_Scan);
+    replace_all(scan, Once, "");
+    std::string text(Player_Template);
+    replace_all(text, Scan_Include, scan);
+    replace_all(text, Header_Include, "#include \"" + name + ".h\"\n");
+    replace_all(text, Template_Name, array);
+    replace_all(text, Template_Macro_Prefix, array_macro_prefix(array));
+    return text;
+}
+
+} // namespace motifs

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace motifs {
+
+/// The longest name the Arduino IDE gives a sketch.
+inline constexpr std::size_t Sketch_Name_Max = 63;
+
+/// Whether `name` may name a sketch, as the Arduino IDE has it: a letter or a digit, then
+/// letters, digits, underscores, dots and dashes, at most Sketch_Name_Max in all.
+bool is_sketch_name(std::string_view name);
+
+/// The C array's name in the sketch `name`'s header: the name made a C name as for a scene
+/// file's (array_name_from_path), so "my-wave" gives "my_wave".
+std::string sketch_array_name(const std::string& name);
+
+/// The sketch NAME.ino that plays the header NAME.h (format c, its array `array`) on the
+/// matrix: board/motifs_player/motifs_player.ino with the scan of board/motifs_live/matrix_scan.h
+/// in place of its include, so that the folder needs nothing beside its two files.
+std::string format_arduino_sketch(const std::string& name, const std::string& array);
+
+} // namespace motifs

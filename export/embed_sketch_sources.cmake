@@ -1,0 +1,27 @@
+# Writes OUTPUT, a header holding the player sketch's template (PLAYER) and the matrix scan
+# (SCAN) as string literals, so that motifs-export carries the firmware's real source files.
+file(READ ${PLAYER} player)
+file(READ ${SCAN} scan)
+set(delimiter "motifs_source")
+foreach(text IN ITEMS "${player}" "${scan}")
+    string(FIND "${text}" ")${delimiter}\"" found)
+    if(NOT found EQUAL -1)
+        message(FATAL_ERROR "a sketch source holds the literal's delimiter ${delimiter}")
+    endif()
+endforeach()
+file(WRITE ${OUTPUT}.new
+"// Made by embed_sketch_sources.cmake from board/; edit those files, not this one.
+#pragma once
+
+#include <string_view>
+
+namespace motifs {
+
+inline constexpr std::string_view Player_Template = R\"${delimiter}(${player})${delimiter}\";
+
+inline constexpr std::string_view Matrix_Scan = R\"${delimiter}(${scan})${delimiter}\";
+
+} // namespace motifs
+")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)

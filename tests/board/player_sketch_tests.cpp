@@ -1,0 +1,221 @@
+// The sketch motifs-export -f arduino writes, built as a maker builds it and run on a simulated
+// board: what the LEDs show, in order, for two passes, and when.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "simulated_board.h"
+
+namespace motifs::board {
+namespace {
+
+using Rows = std::array<int, 6>;
+using namespace std::chrono_literals;
+
+struct PlayerCase {
+    const char* name;         // the sketch's, and the test's
+    std::vector<Rows> images; // empty: the scene is docs/vague.scn
+    int interval_ms;
+    bool inverted_levels = false; // rows active low and columns active high
+};
+
+std::ostream& operator<<(std::ostream& out, const PlayerCase& player) {
+    return out << player.name;
+}
+
+// A scene file as the editor saves it: the count, then each slot's 8 x 8 cells, rows 1..6 and
+// columns 0..5 holding the LEDs; a row value's bit 5 is column 0.
+void write_scene(const std::filesystem::path& path, const std::vector<Rows>& images) {
+    std::ofstream out(path, std::ios::binary);
+    out << ' ' << images.size() << " \r\n";
+    for (std::size_t slot = 0; slot <= images.size(); ++slot) {
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                int lit = 0;
+                if (slot > 0 && row >= 1 && row <= 6 && column < 6) {
+                    lit = (images[slot - 1][static_cast<std::size_t>(row - 1)] >> (5 - column)) & 1;
+                }
+                out << ' ' << lit << " \r\n";
+            }
+        }
+    }
+}
+
+std::vector<Rows> read_hex(const std::filesystem::path& path) {
+    std::vector<Rows> images;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        Rows rows{};
+        for (int& row : rows) {
+            words >> std::hex >> row;
+        }
+        images.push_back(rows);
+    }
+    return images;
+}
+
+int run(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+std::string show(const Rows& rows) {
+    std::string text;
+    for (int row : rows) {
+        text += std::to_string(row) + ' ';
+    }
+    return text;
+}
+
+Rows all(int value) {
+    return {value, value, value, value, value, value};
+}
+
+// One hundred images, each unlike the one before.
+std::vector<Rows> hundred_images() {
+    std::vector<Rows> images;
+    for (int image = 0; image < 100; ++image) {
+        Rows rows{};
+        for (int row = 0; row < 6; ++row) {
+            rows[static_cast<std::size_t>(row)] = (image * 5 + row * 13 + image / 9) % 64;
+        }
+        images.push_back(rows);
+    }
+    return images;
+}
+
+class PlayerSketch : public ::testing::TestWithParam<PlayerCase> {
+protected:
+    void SetUp() override {
+        m_work = std::filesystem::temp_directory_path() /
+                 ("motifs-player-" + std::to_string(getpid()) + "-" + GetParam().name);
+        std::filesystem::remove_all(m_work);
+        std::filesystem::create_directories(m_work);
+    }
+    void TearDown() override {
+        if (!HasFailure()) {
+            std::filesystem::remove_all(m_work);
+        }
+    }
+    std::filesystem::path m_work;
+};
+
+TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
+    const PlayerCase& player = GetParam();
+    const std::filesystem::path scene = m_work / "scene.scn";
+    if (player.images.empty()) {
+        std::filesystem::copy_file(MOTIFS_VAGUE_SCENE, scene);
+    } else {
+        write_scene(scene, player.images);
+    }
+    const std::filesystem::path sketch = m_work / player.name;
+    ASSERT_EQ(run(std::string(MOTIFS_EXPORT) + " -f arduino --interval " +
+                  std::to_string(player.interval_ms) + " -o " + quoted(sketch) + " " +
+                  quoted(scene)),
+              0);
+    ASSERT_EQ(run(std::string(MOTIFS_EXPORT) + " -f hex -o " + quoted(m_work / "scene.hex") + " " +
+                  quoted(scene)),
+              0);
+    const std::vector<Rows> images =
+        player.images.empty() ? read_hex(m_work / "scene.hex") : player.images;
+    ASSERT_FALSE(images.empty());
+    EXPECT_EQ(read_hex(m_work / "scene.hex"), images) << "the scene file was written wrong";
+
+    std::vector<std::string> levels;
+    if (player.inverted_levels) {
+        // The two lines a maker changes for a matrix wired the other way round.
+        const std::string ino = quoted(sketch / (std::string(player.name) + ".ino"));
+        ASSERT_EQ(run("sed -i 's/^#define ROW_ON HIGH$/#define ROW_ON LOW/; "
+                      "s/^#define COLUMN_ON LOW$/#define COLUMN_ON HIGH/' " +
+                      ino + " && grep -q '^#define ROW_ON LOW$' " + ino +
+                      " && grep -q '^#define COLUMN_ON HIGH$' " + ino),
+                  0);
+        levels = {"--rows-on", "low", "--columns-on", "high"};
+    }
+    // The player is well under 2 KB beside its scene's six bytes an image.
+    const std::size_t flash_limit = 1536 + 6 * images.size();
+    ASSERT_EQ(run("bash " + quoted(MOTIFS_SKETCH_BUILD) + " " + quoted(sketch) + " " + player.name +
+                  " " + std::to_string(flash_limit) + " 256"),
+              0);
+
+    // Two passes and a little more, in simulated time.
+    const std::uint64_t interval_ns = static_cast<std::uint64_t>(player.interval_ms) * 1'000'000;
+    const std::uint64_t pass_ns = interval_ns * images.size();
+    std::vector<std::string> arguments = levels;
+    arguments.insert(arguments.end(),
+                     {"--ms", std::to_string((2 * pass_ns + interval_ns / 2) / 1'000'000)});
+    SimulatedBoard board((sketch / "build-uno" / (std::string(player.name) + ".elf")).string(),
+                         arguments);
+    const std::vector<ShownFrame> frames = board.frames_until_end(300s);
+
+    // What two passes show, and the first image again at the start of a third: each image
+    // from its start, those equal to the one before merged.
+    struct Expected {
+        Rows rows;
+        std::uint64_t start_ns; // from the first image's
+    };
+    std::vector<Expected> expected;
+    for (std::size_t shown = 0; shown <= 2 * images.size(); ++shown) {
+        const Rows& rows = images[shown % images.size()];
+        if (expected.empty() || expected.back().rows != rows) {
+            expected.push_back({rows, shown * interval_ns});
+        }
+    }
+    ASSERT_EQ(frames.size(), expected.size());
+    const std::uint64_t first = frames.front().ns;
+    EXPECT_LT(first, 1'000'000u) << "the first image shows within a millisecond of power-on";
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_EQ(frames[i].rows, expected[i].rows)
+            << "shown " << show(frames[i].rows) << "instead of " << show(expected[i].rows);
+        if (i > 0) {
+            // Each image's time, within 1 % of its interval (or of those it merges with).
+            const double want =
+                static_cast<double>(expected[i].start_ns - expected[i - 1].start_ns);
+            const double got = static_cast<double>(frames[i].ns - frames[i - 1].ns);
+            EXPECT_LE(std::abs(got - want), want / 100) << got << " ns for " << want;
+        }
+    }
+    // A whole pass, first image to first image, within 1 % and without drift.
+    if (images.size() > 1 && images.front() != images.back()) {
+        const std::size_t second_pass = expected.size() / 2;
+        const double got = static_cast<double>(frames[second_pass].ns - first);
+        EXPECT_LE(std::abs(got - static_cast<double>(pass_ns)), static_cast<double>(pass_ns) / 100);
+    }
+    for (std::size_t row = 0; row < 6; ++row) {
+        EXPECT_GE(board.summary().refresh_hz[row], 100.0) << "row " << row + 1;
+    }
+    EXPECT_LE(board.summary().ghost_ns, 2000u) << "an LED lit out of its row";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, PlayerSketch,
+    ::testing::Values(
+        PlayerCase{"all_dark", {all(0), all(0), all(0)}, 100},
+        PlayerCase{"all_lit", {all(63), all(63)}, 100},
+        PlayerCase{
+            "corners",
+            {{32, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 32}, {0, 0, 0, 0, 0, 1}},
+            100},
+        PlayerCase{
+            "corners_inverted",
+            {{32, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 32}, {0, 0, 0, 0, 0, 1}},
+            100,
+            true},
+        PlayerCase{"vague", {}, 150}, PlayerCase{"hundred", hundred_images(), 100}),
+    [](const ::testing::TestParamInfo<PlayerCase>& param) {
+        return std::string(param.param.name);
+    });
+
+} // namespace
+} // namespace motifs::board

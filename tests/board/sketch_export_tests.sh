@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# motifs-export -f arduino's folder, one case per ctest test: what it holds, and that every
+# promise of motifs-export holds for it.
+# Usage: sketch_export_tests.sh CASE PROGRAM
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+export LC_ALL=C
+
+case_name=$1
+program=$2
+
+work=$(mktemp -d)
+# Only this shell removes it: a run's shell, signalled between its fork and its exec, still
+# holds this trap.
+main_shell=$BASHPID
+trap '[[ $BASHPID != "$main_shell" ]] || rm -rf "$work"' EXIT
+cd "$work"
+cp "$top/docs/vague.scn" vague.scn
+
+fail() {
+    echo "FAIL ($case_name): $*" >&2
+    [[ -f $work/stderr ]] && { echo "--- standard error:" >&2; cat "$work/stderr" >&2; }
+    exit 1
+}
+
+# run ARGS...: motifs-export with ARGS; its status in $status, its errors in $work/stderr.
+run() {
+    status=0
+    "$program" "$@" 2>"$work/stderr" || status=$?
+}
+
+expect_status() {
+    [[ $status -eq $1 ]] || fail "exit status $status, expected $1, for: $2"
+}
+
+# expect_tree DIR LISTING: the names under DIR, hidden ones too, sorted, one line.
+expect_tree() {
+    local got
+    got=$(cd "$1" && find . -mindepth 1 | sort | tr '\n' ' ')
+    [[ $got == "$2" ]] || fail "$1 holds: $got; expected: $2"
+}
+
+# Without -o the folder goes beside the scene, named after it; with -o it is the folder named,
+# made if missing; each holds NAME.ino and NAME.h, the header what -f c writes for the array.
+case_folder() {
+    run -f arduino --interval 250 vague.scn
+    expect_status 0 "-f arduino vague.scn"
+    expect_tree vague "./vague.h ./vague.ino "
+    "$program" -f c --interval 250 -o - vague.scn >c.h
+    cmp -s c.h vague/vague.h || fail "the sketch's header is not -f c's"
+    grep -qx '#include "vague.h"' vague/vague.ino || fail "the sketch does not include its header"
+    grep -q 'vague_row(' vague/vague.ino || fail "the sketch does not read through vague_row"
+    grep -qx '#define ROW_ON HIGH' vague/vague.ino || fail "no ROW_ON at the top"
+    ! grep -q 'motifs_scene\|MOTIFS_SCENE\|matrix_scan.h"' vague/vague.ino ||
+        fail "the template's names are left in the sketch"
+
+    mkdir -p sketches
+    run -f arduino -o sketches/my-wave.2/ vague.scn
+    expect_status 0 "-o sketches/my-wave.2/"
+    expect_tree sketches "./my-wave.2 ./my-wave.2/my-wave.2.h ./my-wave.2/my-wave.2.ino "
+    grep -qx '#include "my-wave.2.h"' sketches/my-wave.2/my-wave.2.ino ||
+        fail "the sketch does not include its header by the folder's name"
+    grep -q 'my_wave_2_row(' sketches/my-wave.2/my-wave.2.ino || fail "the array is not my_wave_2"
+}
+
+# A folder that exists keeps its other files; the sketch's own two are replaced.
+case_keeps_other_files() {
+    mkdir wave
+    echo notes >wave/notes.txt
+    echo old >wave/wave.h
+    echo old >wave/wave.ino
+    mkdir wave/data
+    run -f arduino -o wave vague.scn
+    expect_status 0 "-o wave into a folder that exists"
+    expect_tree wave "./data ./notes.txt ./wave.h ./wave.ino "
+    [[ $(cat wave/notes.txt) == notes ]] || fail "notes.txt changed"
+    grep -q '^#define WAVE_COUNT 12$' wave/wave.h || fail "wave.h not replaced"
+}
+
+# Both files or neither: when one cannot be written, the other stays as it was, and nothing
+# else is left behind; a folder made for them goes again.
+case_both_or_neither() {
+    mkdir wave
+    echo old >wave/wave.h
+    mkdir wave/wave.ino # a folder where the sketch must go
+    run -f arduino -o wave vague.scn
+    expect_status 1 "-o wave with wave.ino a folder"
+    [[ $(cat wave/wave.h) == old ]] || fail "wave.h was replaced though wave.ino was not"
+    expect_tree wave "./wave.h ./wave.ino "
+
+    # A folder that cannot be made: a file stands where its parent should be.
+    echo file >plain
+    run -f arduino -o plain/wave vague.scn
+    expect_status 1 "-o under a file"
+    grep -q 'plain/wave' "$work/stderr" || fail "the error does not name the folder"
+    [[ $(cat plain) == file ]] || fail "the file was touched"
+
+    printf '2\r\n' >bad.scn
+    run -f arduino bad.scn
+    expect_status 1 "a scene that cannot be read"
+    [[ ! -e bad ]] || fail "a folder was left for a scene that could not be read"
+}
+
+# A name that cannot be a sketch, a folder that is a file, and standard output are refused,
+# each with a clear message, and nothing is written.
+case_refuses() {
+    local name
+    for name in 'my wave' '_wave' '-wave' 'wave!' "$(printf 'w%.0s' {1..64})" '.'; do
+        run -f arduino -o "$name" vague.scn
+        expect_status 1 "-o '$name'"
+        grep -q 'cannot name an Arduino sketch' "$work/stderr" || fail "no clear error for '$name'"
+    done
+    run -f arduino -o "$(printf 'w%.0s' {1..63})" vague.scn
+    expect_status 0 "a name of 63 characters"
+    echo file >taken
+    run -f arduino -o taken vague.scn
+    expect_status 1 "-o a file"
+    grep -q 'is not a folder' "$work/stderr" || fail "no clear error for a file"
+    [[ $(cat taken) == file ]] || fail "the file was touched"
+    run -f arduino -o - vague.scn
+    expect_status 1 "-o -"
+    grep -q 'standard output' "$work/stderr" || fail "no clear error for -o -"
+    run -f arduino --name wave vague.scn
+    expect_status 2 "--name with arduino"
+    local long
+    long=$(printf 'w%.0s' {1..63})
+    expect_tree . "./stderr ./taken ./vague.scn ./$long ./$long/$long.h ./$long/$long.ino "
+}
+
+# Runs ended by SIGINT, SIGTERM or SIGHUP at random moments while they write ten sketch
+# folders: each folder is missing or holds both files whole, and no temporary file or empty
+# folder is left behind.
+case_ended_by_signals() {
+    local scenes=10 i
+    mkdir reference out
+    for ((i = 0; i < scenes; i++)); do
+        cp vague.scn "out/s$i.scn"
+    done
+    (cd out && "$program" -f arduino s*.scn) || fail "the uninterrupted run failed"
+    mv out/s0 reference/
+    rm -rf out/s*/
+    exec {never}<> <(:)
+    local start span
+    start=$(date +%s%N)
+    (cd out && "$program" -f arduino s*.scn)
+    span=$((($(date +%s%N) - start) / 100000 + 1))
+    local run signal ended=0 delay status_now folder
+    for ((run = 1; run <= 90; run++)); do
+        signal=(INT TERM HUP)
+        signal=${signal[run % 3]}
+        rm -rf out/s*/
+        (cd out && exec "$program" -f arduino s*.scn) &
+        delay=$((RANDOM % span))
+        read -rt "$((delay / 10000)).$(printf %04d $((delay % 10000)))" -u "$never" || true
+        kill -s "$signal" $! 2>/dev/null || true
+        status_now=0
+        wait $! 2>/dev/null || status_now=$?
+        ((status_now > 128)) && ((++ended))
+        ! compgen -G 'out/.motifs-*' >/dev/null && ! compgen -G 'out/*/.motifs-*' >/dev/null ||
+            fail "a temporary file was left by SIG$signal in run $run"
+        for folder in out/s*/; do
+            [[ -d $folder ]] || continue
+            folder=${folder%/}
+            local name=${folder##*/}
+            [[ -f $folder/$name.h && -f $folder/$name.ino ]] ||
+                fail "run $run left $folder with: $(ls -A "$folder" | tr '\n' ' ')"
+            sed "s/s0/$name/g; s/S0/${name^^}/g" reference/s0/s0.h | cmp -s - "$folder/$name.h" ||
+                fail "run $run left $folder/$name.h torn"
+            sed "s/s0/$name/g; s/S0/${name^^}/g" reference/s0/s0.ino | cmp -s - "$folder/$name.ino" ||
+                fail "run $run left $folder/$name.ino torn"
+        done
+    done
+    echo "$ended of 90 runs were ended before they finished"
+    ((ended >= 9)) || fail "only $ended of 90 runs were ended early"
+}
+
+"case_$case_name"
