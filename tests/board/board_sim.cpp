@@ -45,6 +45,14 @@ extern "C" {
 #include <sim_time.h>
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// simavr keeps its IRQ tables and their names to the end of the process, even past
+// avr_terminate; the leak check is for our own allocations.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libsimavr.so\n";
+}
+#endif
+
 namespace {
 
 constexpr int Rows = 6;
@@ -57,6 +65,30 @@ volatile std::sig_atomic_t stop_requested = 0;
 extern "C" void request_stop(int) {
     stop_requested = 1;
 }
+
+// What the ELF reader allocated, given back at the end so that a leak check sees only our own.
+struct FirmwareRelease {
+    elf_firmware_t* firmware;
+    ~FirmwareRelease() {
+        for (std::uint32_t index = 0; index < firmware->symbolcount; ++index) {
+            std::free(firmware->symbol[index]);
+        }
+        std::free(firmware->symbol);
+        std::free(firmware->flash);
+        std::free(firmware->eeprom);
+        std::free(firmware->fuse);
+        std::free(firmware->lockbits);
+    }
+};
+
+// The simulator's own memory, and the board itself, which avr_make_mcu_by_name allocated.
+struct SimulatorEnd {
+    avr_t* avr;
+    ~SimulatorEnd() {
+        avr_terminate(avr);
+        std::free(avr);
+    }
+};
 
 struct Options {
     bool pty = false;
@@ -417,12 +449,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "board-sim: cannot read %s\n", options->elf);
         return 2;
     }
+    const FirmwareRelease firmware_release{&firmware};
     avr_t* avr = avr_make_mcu_by_name("atmega328p");
     if (avr == nullptr) {
         std::fprintf(stderr, "board-sim: simavr has no ATmega328P\n");
         return 2;
     }
     avr_init(avr);
+    // Declared before everything that holds the simulator, so it is ended after them.
+    const SimulatorEnd simulator_end{avr};
     avr_load_firmware(avr, &firmware);
     avr->frequency = Frequency;
 
