@@ -101,6 +101,10 @@ FileResult import_scene(const std::vector<std::string>& paths, const ImportOptio
     return FileResult::success();
 }
 
+bool is_too_many_frames(const FileResult& result) {
+    return !result.ok() && result.reason == too_many_frames();
+}
+
 FileResult import_scene_bytes(std::string_view bytes, const std::string& name,
                               const ImportOptions& options, Scene& scene) {
     std::vector<LedFrame> frames;

@@ -85,6 +85,9 @@ FileResult read_picture_file(const std::string& path, std::string& bytes);
 FileResult import_scene(const std::vector<std::string>& paths, const ImportOptions& options,
                         Scene& scene);
 
+/// True for the failure import_scene gives for more than Image_Max frames without a choice.
+bool is_too_many_frames(const FileResult& result);
+
 /// The same for one picture's bytes already read; `name` is what the result calls it.
 FileResult import_scene_bytes(std::string_view bytes, const std::string& name,
                               const ImportOptions& options, Scene& scene);

@@ -112,6 +112,11 @@ public:
     void move_image_earlier();
     void move_image_later();
 
+    /// Puts `cells` in place of every image slot and `count` in place of the count, as an
+    /// import of pictures does (Chemin and Nom_Scene stay), then makes image 1 current through
+    /// the field and shows it: one step.
+    void replace_images(const Scene::Store& cells, std::int16_t count);
+
     const History& history() const { return m_history; }
     Scene& scene() { return m_scene; }
 

@@ -40,6 +40,7 @@
 #include "windows/onion_skin.h"
 #include "windows/path_label.h"
 #include "windows/path_text.h"
+#include "windows/picture_drop.h"
 #include "windows/placed_controls.h"
 #include "windows/program_title.h"
 #include "windows/sauver.h"
@@ -103,6 +104,8 @@ Mainform::Mainform(Scene& scene, std::function<void()> end_process, QWidget* par
 
     // A scene file dragged from a file manager opens as from the command line.
     new SceneDrop(this, [this](const QString& path) { open_scene_file(path); });
+    // A picture dropped there is imported as the scene; installed last, it is asked first.
+    new PictureDrop(this, [this](const QString& path) { import_picture_file(path); });
 }
 
 void Mainform::create_grid(QWidget* central) {

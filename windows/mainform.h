@@ -73,6 +73,14 @@ public:
     /// as they were.
     void open_scene_file(const QString& path);
 
+    /// Imports the GIF or PNG at `path` as the scene (its frames become the images, one step;
+    /// Chemin and Nom_Scene stay), as motifs-import reads it by default; a picture of more than
+    /// 100 frames gives its first 100 and says so. A picture that cannot be read says why in a
+    /// message and changes nothing. In mainform_import.cpp.
+    void import_picture_file(const QString& path);
+    /// "Import…": a file dialog for a picture to import, shown without blocking.
+    void show_import_dialog();
+
     /// The window's commands: each with its keys, and the grid's menu built from them.
     CommandTable& commands() { return m_commands; }
 

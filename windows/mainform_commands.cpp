@@ -73,6 +73,11 @@ void Mainform::create_commands() {
          u"Generate file"_s,
          {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter},
          std::bind_front(&Mainform::fichier_objet_clicked, this)},
+        {u"import"_s,
+         u"Import\u2026"_s,
+         {Qt::CTRL | Qt::Key_I},
+         std::bind_front(&Mainform::show_import_dialog, this),
+         MenuGroup::Files},
     };
     for (const Command& command : commands) {
         m_commands.add(command);

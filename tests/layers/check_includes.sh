@@ -3,7 +3,7 @@
 #   scene/   plain C++: no files/, windows/, app/, export/, no Qt
 #   files/   plain C++ on scene/: no windows/, app/, export/, no Qt
 #   export/  plain C++ on scene/ and files/: no windows/, app/, no Qt
-#   windows/ on scene/, files/ and Qt: no app/, export/
+#   windows/ on scene/, files/ and Qt: no app/, export/ but the picture import's library
 # and nowhere a path that climbs out of its folder ("../"), which would get round the include
 # roots the build gives each layer.
 #
@@ -22,6 +22,14 @@ forbidden_for() {
     esac
 }
 
+# The includes a layer may have although forbidden_for names their folder.
+allowed_for() {
+    case $1 in
+    windows) echo '"export/picture_import\.h"' ;;
+    *) echo '^$' ;;
+    esac
+}
+
 # check TOP: prints every bad include as FILE:LINE: text; the status says whether there was one.
 check() {
     local top=$1 layer bad=0 found
@@ -29,7 +37,8 @@ check() {
         [ -d "$top/$layer" ] || continue
         local pattern
         pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*($(forbidden_for "$layer")|[\"<][^\">]*\.\./)"
-        if found=$(grep -rnE --include='*.h' --include='*.cpp' "$pattern" "$top/$layer"); then
+        if found=$(grep -rnE --include='*.h' --include='*.cpp' "$pattern" "$top/$layer" |
+            grep -vE "include[[:space:]]*$(allowed_for "$layer")"); then
             printf '%s\n' "$found" | sed "s|^$top/||; s|\$|   (not allowed in $layer/)|" >&2
             bad=1
         fi
@@ -74,6 +83,8 @@ self_test() {
     expect 0 windows '#include "files/scene_file.h"' || failures=$((failures + 1))
     expect 1 windows '#include "app/main.h"' || failures=$((failures + 1))
     expect 1 windows '#include "export/scene_export.h"' || failures=$((failures + 1))
+    expect 0 windows '#include "export/picture_import.h"' || failures=$((failures + 1))
+    expect 1 windows '#include "export/picture_import.cpp"' || failures=$((failures + 1))
     expect 1 windows '#include "../scene/scene.h"' || failures=$((failures + 1))
     # Only the start of an include line counts: a comment that names a layer is no include.
     expect 0 scene '// the window (windows/mainform.h) shows this' || failures=$((failures + 1))
