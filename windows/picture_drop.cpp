@@ -4,10 +4,9 @@
 
 #include <QDropEvent>
 #include <QEvent>
-#include <QList>
-#include <QMimeData>
-#include <QUrl>
 #include <QWidget>
+
+#include "windows/dropped_file.h"
 
 namespace motifs {
 
@@ -26,14 +25,7 @@ PictureDrop::PictureDrop(QWidget* window, std::function<void(const QString& path
 }
 
 QString PictureDrop::picture_file_of(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls()) {
-        return {};
-    }
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile()) {
-        return {};
-    }
-    const QString path = urls.first().toLocalFile();
+    const QString path = dropped_local_file(data);
     for (const QString& extension : Picture_Extensions) {
         if (path.endsWith(extension, Qt::CaseInsensitive)) {
             return path;

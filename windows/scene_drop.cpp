@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "scene/paths.h"
+#include "windows/dropped_file.h"
 
 namespace motifs {
 
@@ -22,14 +23,7 @@ SceneDrop::SceneDrop(QWidget* window, std::function<void(const QString& path)> o
 }
 
 QString SceneDrop::scene_file_of(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls()) {
-        return {};
-    }
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile()) {
-        return {};
-    }
-    const QString path = urls.first().toLocalFile();
+    const QString path = dropped_local_file(data);
     return path.endsWith(QLatin1StringView(Scene_Extension), Qt::CaseInsensitive) ? path
                                                                                   : QString();
 }

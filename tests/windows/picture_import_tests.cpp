@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "dialog_test_support.h"
+#include "drop_test_support.h"
 #include "export/formats.h"
 #include "export/gif_writer.h"
 #include "export/led_picture.h"
@@ -45,16 +46,6 @@ QByteArray picture_of(const Scene& scene, Format format) {
         return {};
     }
     return QByteArray::fromStdString(bytes);
-}
-
-std::unique_ptr<QMimeData> files_data(const QStringList& paths) {
-    auto data = std::make_unique<QMimeData>();
-    QList<QUrl> urls;
-    for (const QString& path : paths) {
-        urls.append(path.contains(u"://"_s) ? QUrl(path) : QUrl::fromLocalFile(path));
-    }
-    data->setUrls(urls);
-    return data;
 }
 
 } // namespace
@@ -98,19 +89,24 @@ private slots:
         QFETCH(bool, taken);
         const auto data = files_data(urls);
         QCOMPARE(PictureDrop::picture_file_of(data.get()).isEmpty(), !taken);
+        if (!urls.first().endsWith(u".scn"_s)) { // a scene is the other drop's to take
+            // None of these files is there: one taken says it cannot be read.
+            const Scene before = m_f->scene;
+            DropOutcome outcome;
+            const QStringList messages =
+                collect_message_boxes([&] { outcome = drop_onto(m_f->window, *data); });
+            QCOMPARE(outcome.entered, taken);
+            QCOMPARE(messages.size(), taken ? 1 : 0);
+            QVERIFY(m_f->scene == before);
+        }
     }
 
     void dropped_picture_becomes_the_scene_in_one_step() {
         const Scene before = m_f->scene;
         const QString label = m_f->find<PathLabel>(u"Nom_Fichier"_s)->text();
-        const auto data = files_data({m_dir->filePath(u"wave.gif"_s)});
-        const QPoint where(100, 100);
-        QDragEnterEvent enter(where, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&m_f->window, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(where, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&m_f->window, &drop);
-        QVERIFY(drop.isAccepted());
+        const DropOutcome outcome =
+            drop_onto(m_f->window, *files_data({m_dir->filePath(u"wave.gif"_s)}));
+        QVERIFY(outcome.entered && outcome.dropped);
 
         const Scene expected = patterned(3);
         QCOMPARE(m_f->scene.Nombre_Images, 3);
@@ -134,13 +130,9 @@ private slots:
         scene.Nombre_Images = 2;
         write_file(m_dir->filePath(u"vague.scn"_s),
                    QByteArray::fromStdString(format_scene_file(scene)));
-        const auto data = files_data({m_dir->filePath(u"vague.scn"_s)});
-        const QPoint where(100, 100);
-        QDragEnterEvent enter(where, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&m_f->window, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(where, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&m_f->window, &drop);
+        const DropOutcome outcome =
+            drop_onto(m_f->window, *files_data({m_dir->filePath(u"vague.scn"_s)}));
+        QVERIFY(outcome.entered && outcome.dropped);
         QCOMPARE(m_f->scene.Nom_Scene, "vague");
         QCOMPARE(m_f->scene.Nombre_Images, 2);
     }

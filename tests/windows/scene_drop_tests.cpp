@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "dialog_test_support.h"
+#include "drop_test_support.h"
 #include "files/scene_file.h"
 #include "mainform_fixture.h"
 #include "scene/paths.h"
@@ -28,16 +29,6 @@ QByteArray make_scene_file(std::int16_t count) {
     scene.Nombre_Images = count;
     scene.cell(2, 3, count) = 1;
     return QByteArray::fromStdString(format_scene_file(scene));
-}
-
-std::unique_ptr<QMimeData> files_data(const QStringList& paths) {
-    auto data = std::make_unique<QMimeData>();
-    QList<QUrl> urls;
-    for (const QString& path : paths) {
-        urls.append(path.contains(u"://"_s) ? QUrl(path) : QUrl::fromLocalFile(path));
-    }
-    data->setUrls(urls);
-    return data;
 }
 
 } // namespace
