@@ -2,7 +2,7 @@
 // File > Save open them from the real main window, each timed from the menu's call to the end of
 // the first paint of its file list holding every file. Beside them in the same rounds, the
 // anchor: a window of the Load dialog's size whose only child is a QListWidget with uniform item
-// sizes, filled from one directory read and sorted the same way.
+// sizes, filled from one read of the directory by the dialogs' own reader, sorted as they sort.
 //
 //   dialog_bench [--files N] [--rounds R] [--warm-up W]
 //       prints one "round" line per round: load_ms, save_ms and anchor_ms
@@ -24,8 +24,6 @@
 #include <string>
 
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
 #include <QEvent>
 #include <QEventLoop>
 #include <QListWidget>
@@ -36,6 +34,7 @@
 
 #include "scene/scene.h"
 #include "windows/charger.h"
+#include "windows/directory_reader.h"
 #include "windows/mainform.h"
 #include "windows/path_text.h"
 #include "windows/sauver.h"
@@ -95,6 +94,7 @@ public:
     }
 
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+
         if (event->type() == QEvent::Paint && !m_painted && m_list->count() == m_count) {
             m_painted = true;
             // After every widget of this paint pass has painted and been flushed.
@@ -115,18 +115,11 @@ bool wait_until_painted(QListWidget* list, int count) {
     return painted.wait();
 }
 
-// The anchor's directory read: one pass of the names matching the pattern, sorted as the
-// dialogs sort them.
+// The anchor reads the directory as the dialogs do, with the program's own one-pass reader and
+// its sort (read_directory), but on the window's thread, with nothing around it: the dialogs'
+// time beyond the anchor's is what they add to the read and the sort.
 QStringList read_scene_names(const QString& directory) {
-    QStringList names;
-    QDirIterator entries(directory, {u"*.SCN"_s}, QDir::Files | QDir::Hidden);
-    while (entries.hasNext()) {
-        names.append(entries.nextFileInfo().fileName());
-    }
-    std::sort(names.begin(), names.end(), [](const QString& left, const QString& right) {
-        return left.compare(right, Qt::CaseInsensitive) < 0;
-    });
-    return names;
+    return motifs::read_directory(directory).scene_files;
 }
 
 // A window of the Load dialog's size, its file list in the same place.
@@ -221,9 +214,10 @@ int run_rounds(const Options& options, Bench& bench) {
                                                      [&] {
                                                          return bench.open_anchor_window();
                                                      }};
-        double times[3] = {};
-        for (int step = 0; step < 3; ++step) {
-            const int which = (round + step) % 3;
+        constexpr int Windows = 3;
+        double times[Windows] = {};
+        for (int step = 0; step < Windows; ++step) {
+            const int which = (round + step) % Windows;
             times[which] = bench.time_open(openers[which], options.stalls);
             if (times[which] < 0) {
                 return fail("a window's file list was never painted with every file");

@@ -1,8 +1,8 @@
 // What a person waits for after a change: the real main window, shown on the offscreen
 // platform, from a change to the end of the repaint it causes. Afficher_Image turning all 36
 // cells over, and a click on one cell delivered as the window system delivers it; beside the
-// click, its anchor: the same click on a stock QPushButton of a cell's size that turns its own
-// colour over through its palette, in a window of its own.
+// click, its anchor: the same click on a stock QPushButton of a cell's size that turns over its
+// own look (checked, unchecked) by repainting itself, as a cell does, in a window of its own.
 
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -79,23 +78,17 @@ struct ShownWindow {
 
 ShownWindow* shown = nullptr;
 
-// The click anchor: a stock button, a cell's size, turning white and red by its palette.
+// The click anchor: a stock button, a cell's size, that turns over its own look at each click
+// the way a cell does, by a repaint of itself alone: a checkable QPushButton, drawn checked and
+// unchecked by the style. (Changing its palette instead, as this anchor once did, sends a
+// palette change through the widget before the repaint: more work than a cell's click.)
 struct StockButton {
     StockButton() {
         window.setFixedSize(100, 100);
         button.setGeometry(37, 37, 25, 25);
-        set_colour(Qt::white);
-        QObject::connect(&button, &QPushButton::clicked, &button, [this] {
-            set_colour(button.palette().color(QPalette::Button) == Qt::white ? Qt::red : Qt::white);
-        });
+        button.setCheckable(true);
         button.installEventFilter(&paints);
         window.show();
-    }
-
-    void set_colour(const QColor& colour) {
-        QPalette palette = button.palette();
-        palette.setColor(QPalette::Button, colour);
-        button.setPalette(palette);
     }
 
     QWidget window;
@@ -165,8 +158,12 @@ void click_stock_button(benchmark::State& state) {
     const QPoint centre = stock->button.geometry().center();
     QCoreApplication::processEvents();
     const std::int64_t before = stock->paints.paints();
+    const bool first = stock->button.isChecked();
     for (auto _ : state) {
         QTest::mouseClick(handle, Qt::LeftButton, {}, centre);
+    }
+    if ((stock->button.isChecked() != first) != (state.iterations() % 2 == 1)) {
+        state.SkipWithError("the clicks did not each turn the stock button over");
     }
     state.counters["paints"] = benchmark::Counter(
         static_cast<double>(stock->paints.paints() - before), benchmark::Counter::kAvgIterations);

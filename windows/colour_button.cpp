@@ -47,7 +47,11 @@ void ColourButton::show_colour_as_state() {
 }
 
 void ColourButton::nextCheckState() {
-    // Nothing: the click's handler sets the colour, and with it the state.
+    // The state is not toggled here: the click's action or handler sets the colour, and with
+    // it the state. Qt calls this in every click before the button's own repaint.
+    if (m_on_click) {
+        m_on_click();
+    }
 }
 
 void ColourButton::checkStateSet() {

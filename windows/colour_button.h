@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include <QColor>
 #include <QPushButton>
 
@@ -30,6 +33,11 @@ public:
     /// reader's "toggle" action) is a click.
     void follow_colour_as_state(const QColor& on_colour);
 
+    /// Runs `action` at each click (the mouse, the keyboard, a screen reader's press), before
+    /// the button repaints its released look rather than after, as a handler of clicked() would:
+    /// the change the click makes and the release then show in one paint.
+    void on_click(std::function<void()> action) { m_on_click = std::move(action); }
+
     /// The colour of the caption and the focus ring: black, which reads on white, red, green
     /// and orange, whatever the desktop's theme.
     static QColor ink() { return Qt::black; }
@@ -48,6 +56,7 @@ private:
     QColor m_on_colour;           // valid when the pressed state follows the colour
     QColor m_tint;                // painted instead of the colour when valid
     bool m_setting_state = false; // the state is being set from the colour
+    std::function<void()> m_on_click;
 };
 
 } // namespace motifs

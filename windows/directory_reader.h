@@ -36,13 +36,17 @@ public:
     /// before this returns. A read started after this call is what answers it.
     void request(const QString& directory);
 
+    /// Starts the reads asked for so far at once, rather than after the event being handled:
+    /// for a caller that has made every request it will, so that what it does next (building
+    /// and showing a window) overlaps the reads.
+    void start_requested();
+
 signals:
     /// A read has ended. Of two reads of the same directory ending out of order, the older
     /// is dropped.
     void finished(const motifs::DirectoryContents& contents);
 
 private:
-    void start_requested();
     void deliver(const DirectoryContents& contents, std::uint64_t serial);
 
     Read m_read;

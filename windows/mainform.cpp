@@ -121,8 +121,7 @@ void Mainform::create_grid(QWidget* central) {
             cells.push_back(button);
             button->setGeometry(16 + Led_Pitch * column, 32 + Led_Pitch * (row - First_Grid_Row),
                                 Led_Size, Led_Size);
-            connect(button, &QPushButton::clicked, this,
-                    [this, row, column] { m_editor.toggle_cell(row, column); });
+            button->on_click([this, row, column] { m_editor.toggle_cell(row, column); });
             m_leds[row - First_Grid_Row][column] = button;
         }
     }

@@ -44,6 +44,9 @@ SceneChooser::SceneChooser(QWidget* dialog, Drives& drives, const QString& direc
     m_file_list->set_directory(m_directory_list->path());
     m_drives.remember(Drives::root_of(m_directory_list->path(), m_roots), m_directory_list->path());
     create_drive_list(m_directory_list->path());
+    // Both lists have asked for the directory: its read runs while the dialog is built and
+    // painted.
+    m_reader->start_requested();
 
     connect(m_drive_list, &QComboBox::currentIndexChanged, this,
             &SceneChooser::handle_drive_change);
