@@ -2,7 +2,9 @@
 // board: what the LEDs show, in order, for two passes, and when.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +175,7 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
     }
     ASSERT_EQ(frames.size(), expected.size());
     const std::uint64_t first = frames.front().ns;
+    double worst = 0; // the largest departure of an image's time from its interval, in ns
     EXPECT_LT(first, 1'000'000u) << "the first image shows within a millisecond of power-on";
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
@@ -184,8 +187,15 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
                 static_cast<double>(expected[i].start_ns - expected[i - 1].start_ns);
             const double got = static_cast<double>(frames[i].ns - frames[i - 1].ns);
             EXPECT_LE(std::abs(got - want), want / 100) << got << " ns for " << want;
+            worst = std::max(worst, std::abs(got - want));
         }
     }
+    const auto& refresh = board.summary().refresh_hz;
+    std::printf("%s: %zu frames shown in order, each image's time at most %.1f us off its %d ms; "
+                "rows refreshed at %.0f Hz or more; ghosting %llu ns at most\n",
+                player.name, frames.size(), worst / 1000, player.interval_ms,
+                *std::min_element(refresh.begin(), refresh.end()),
+                static_cast<unsigned long long>(board.summary().ghost_ns));
     // A whole pass, first image to first image, within 1 % and without drift.
     if (images.size() > 1 && images.front() != images.back()) {
         const std::size_t second_pass = expected.size() / 2;
