@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,12 +180,33 @@ private slots:
         QVERIFY(m_f->scene.Motifs == scene.Motifs);
     }
 
+    void import_command_opens_a_dialog_that_imports_data() {
+        QTest::addColumn<bool>("from_menu");
+        QTest::newRow("Ctrl+I") << false;
+        QTest::newRow("the grid's menu") << true;
+    }
+
     void import_command_opens_a_dialog_that_imports() {
+        QFETCH(bool, from_menu);
         QAction* action = m_f->window.commands().action(u"import"_s);
         QVERIFY(action != nullptr);
         QCOMPARE(action->text(), u"Import\u2026"_s);
         QCOMPARE(action->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_I)});
-        QTest::keyClick(&m_f->window, Qt::Key_I, Qt::ControlModifier);
+        m_f->window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_f->window));
+        if (from_menu) {
+            ColourButton* cell = m_f->led(2, 2);
+            cell->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(cell, Qt::Key_F10, Qt::ShiftModifier);
+            QMenu* menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) !=
+                        nullptr);
+            QVERIFY(menu->actions().contains(action));
+            menu->hide();
+            action->trigger(); // as a click on the entry does
+        } else {
+            QTest::keyClick(&m_f->window, Qt::Key_I, Qt::ControlModifier);
+        }
         auto* dialog = m_f->find<QFileDialog>(u"import_dialog"_s);
         QVERIFY(dialog != nullptr);
         QTRY_VERIFY(dialog->isVisible());
