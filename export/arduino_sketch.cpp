@@ -1,5 +1,8 @@
 #include "export/arduino_sketch.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "export/array_name.h"
 #include "sketch_sources.h"
 
@@ -14,6 +17,29 @@ constexpr std::string_view Scan_Include = "#include \"matrix_scan.h\"\n";
 constexpr std::string_view Header_Include = "#include \"motifs_scene.h\"\n";
 // A header's guard; in the sketch's own file GCC would warn of it.
 constexpr std::string_view Once = "#pragma once\n";
+
+// Headers a sketch's build includes by these names: the Arduino core's and its variant's, and
+// those of the C library that they include. A sketch's NAME.h by one of them would be found
+// first (arduino-mk includes Arduino.h from the sketch's folder, the IDE puts that folder
+// before the others), in any letter case where file names ignore it.
+constexpr std::string_view Taken_Headers[] = {
+    "Arduino",   "Client",       "HardwareSerial", "HardwareSerial_private",
+    "IPAddress", "PluggableUSB", "Print",          "Printable",
+    "Server",    "Stream",       "USBAPI",         "USBCore",
+    "USBDesc",   "Udp",          "WCharacter",     "WString",
+    "binary",    "new",          "wiring_private", "pins_arduino",
+    "ctype",     "inttypes",     "math",           "stdarg",
+    "stdbool",   "stdint",       "stdio",          "stdlib",
+    "string",
+};
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
@@ -36,7 +62,8 @@ bool is_sketch_name(std::string_view name) {
             return false;
         }
     }
-    return true;
+    return std::none_of(std::begin(Taken_Headers), std::end(Taken_Headers),
+                        [name](std::string_view taken) { return same_ignoring_case(name, taken); });
 }
 
 std::string sketch_array_name(const std::string& name) {

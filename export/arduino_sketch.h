@@ -10,7 +10,9 @@ namespace motifs {
 inline constexpr std::size_t Sketch_Name_Max = 63;
 
 /// Whether `name` may name a sketch, as the Arduino IDE has it: a letter or a digit, then
-/// letters, digits, underscores, dots and dashes, at most Sketch_Name_Max in all.
+/// letters, digits, underscores, dots and dashes, at most Sketch_Name_Max in all; and not, in
+/// any letter case, the name of a header the build includes (Arduino, Stream, stdlib...), which
+/// the sketch's own NAME.h would hide.
 bool is_sketch_name(std::string_view name);
 
 /// The C array's name in the sketch `name`'s header: the name made a C name as for a scene

@@ -60,7 +60,8 @@ std::string sketch_name_rule(const std::string& name) {
     return quoted_file_name(name) +
            " cannot name an Arduino sketch, which is named after its folder: a letter or a "
            "digit, then letters, digits, underscores, dots and dashes, at most " +
-           std::to_string(Sketch_Name_Max) + " in all";
+           std::to_string(Sketch_Name_Max) +
+           " in all, and not the name of a header of the Arduino core or the C library";
 }
 
 // The sketch folder `folder`: NAME.h (`header`) and NAME.ino, both or neither. A folder made

@@ -105,7 +105,9 @@ case_both_or_neither() {
 # each with a clear message, and nothing is written.
 case_refuses() {
     local name
-    for name in 'my wave' '_wave' '-wave' 'wave!' "$(printf 'w%.0s' {1..64})" '.'; do
+    # The last ones would hide a header of the core or the C library from the build.
+    for name in 'my wave' '_wave' '-wave' 'wave!' "$(printf 'w%.0s' {1..64})" '.' Arduino arduino \
+        Stream stdlib; do
         run -f arduino -o "$name" vague.scn
         expect_status 1 "-o '$name'"
         grep -q 'cannot name an Arduino sketch' "$work/stderr" || fail "no clear error for '$name'"
