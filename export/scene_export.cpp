@@ -35,8 +35,10 @@ bool write_descriptor(int fd, const std::string& name, const std::string& bytes)
         report_error("standard output", 0, std::strerror(errno));
         return false;
     }
+    // Beyond a file-size limit the write fails, rather than SIGXFSZ ending the run.
+    const IgnoredFileSizeSignal size_signal;
     if (!write_all_waiting(fd, bytes)) {
-        report_error(fd == STDOUT_FILENO ? "standard output" : name, 0, std::strerror(errno));
+        report_error(fd == STDOUT_FILENO ? "standard output" : name, 0, write_error_reason(errno));
         return false;
     }
     return true;

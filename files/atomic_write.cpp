@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 #include <unistd.h>
 
 #include "files/kept_attributes.h"
-#include "files/pending_files.h"
+#include "files/leftovers.h"
 #include "files/system_calls.h"
 
 namespace motifs {
@@ -19,13 +20,12 @@ namespace {
 
 namespace sys = system_calls;
 
-FileResult failed(const std::string& path, const std::string& reason) {
-    return FileResult::failure(FileAction::Write, path, reason);
-}
-
-FileResult failed(const std::string& path, int error) {
-    return failed(path, std::strerror(error));
-}
+// Why a temporary file must go in the target's directory, for a directory that refuses one.
+constexpr char New_Bytes_Go_There[] =
+    "the new bytes go to a temporary file there first, so that the file is replaced whole or "
+    "not at all";
+constexpr char Copy_Goes_There[] =
+    "a copy of the old file goes there first, so that a failed rewrite can be undone";
 
 // Writes `bytes` at `offset` and on.
 bool write_all(int fd, std::string_view bytes, off_t offset = 0) {
@@ -65,17 +65,44 @@ bool copy_bytes(int from, int to) {
     }
 }
 
-int sync_directory(const std::string& directory) {
-    const Descriptor fd(sys::open(directory, O_RDONLY | O_DIRECTORY));
+// Flushes the directory open as `directory`, which may be an O_PATH descriptor: fsync needs
+// one opened for reading, opened relative to it.
+int sync_directory(int directory) {
+    const Descriptor fd(sys::openat(directory, ".", O_RDONLY | O_DIRECTORY));
     if (!fd.valid()) {
         return errno;
     }
     return sys::fsync(fd.get()) == 0 ? 0 : errno;
 }
 
+// A path to `name` in the directory open as `directory`, for the calls that take only a path
+// (the extended attributes of a name): through /proc, where the held directory is found
+// whatever became of its path, else the path it was found by.
+std::string path_in(int directory, const std::string& directory_path, const std::string& name) {
+    static const bool has_proc = ::access("/proc/self/fd", X_OK) == 0;
+    if (has_proc) {
+        return "/proc/self/fd/" + std::to_string(directory) + "/" + name;
+    }
+    return directory_path + "/" + name;
+}
+
+// A directory as a message names it: whole, so that "." says where it is.
+std::string absolute_directory(const std::string& directory) {
+    std::error_code error;
+    std::string shown = std::filesystem::absolute(directory, error).lexically_normal().string();
+    if (error || shown.empty()) {
+        return directory;
+    }
+    if (shown.size() > 1 && shown.back() == '/') {
+        shown.pop_back();
+    }
+    return shown;
+}
+
 } // namespace
 
-AtomicWrite::AtomicWrite(std::string path) : m_path(std::move(path)) {}
+AtomicWrite::AtomicWrite(std::string path, std::set<FileIdentity>* swept)
+    : m_path(std::move(path)), m_swept(swept) {}
 
 AtomicWrite::~AtomicWrite() {
     if (!m_committed) {
@@ -87,113 +114,207 @@ int AtomicWrite::descriptor() const {
     return m_in_place ? -1 : m_fd.get();
 }
 
+FileResult AtomicWrite::failed(int error, const char* temporary_for, const std::string& outcome) {
+    std::string reason = write_error_reason(error);
+    if (temporary_for != nullptr && (error == EACCES || error == EPERM)) {
+        reason += ": its directory " + quoted_file_name(absolute_directory(m_directory)) +
+                  " does not let this user create files, and " + temporary_for;
+    }
+    if (!outcome.empty()) {
+        reason += "; " + outcome;
+    }
+    if (const std::string note = leftover_copies_note(m_directory, m_leftover_copies);
+        !note.empty()) {
+        reason += "; " + note;
+        m_leftover_copies.clear();
+    }
+    return FileResult::failure(FileAction::Write, m_path, reason);
+}
+
+FileResult AtomicWrite::succeeded(FileResult result) {
+    result.add_warning(leftover_copies_note(m_directory, m_leftover_copies));
+    m_leftover_copies.clear();
+    return result;
+}
+
 void AtomicWrite::discard_temporary() {
-    if (!m_temporary.empty()) {
-        sys::unlink(m_temporary);
+    if (!m_temporary.name.empty()) {
+        sys::unlinkat(m_temporary.directory, m_temporary.name);
         remove_pending(m_temporary);
-        m_temporary.clear();
+        m_temporary.name.clear();
     }
     m_backup_fd.reset();
     m_fd.reset();
 }
 
 FileResult AtomicWrite::prepare(std::string_view bytes) {
+    const IgnoredFileSizeSignal size_signal;
     const LinkEnd end = walk_links(m_path);
     if (end.error != 0) {
-        return failed(m_path, end.error);
+        return failed(end.error);
     }
-    m_target = end.path;
-    const struct stat& existing = end.info;
-    m_directory = directory_of(m_target);
-    m_place = place_at(end);
+    if (S_ISDIR(end.info.st_mode)) {
+        return failed(EISDIR);
+    }
+    m_directory = directory_of(end.path);
+    const std::size_t slash = end.path.rfind('/');
+    m_name = slash == std::string::npos ? end.path : end.path.substr(slash + 1);
 
-    const bool exists = existing.st_mode != 0;
-    if (exists) {
+    // From here on the directory is this one, whatever becomes of the names on the way to it.
+    m_directory_fd.reset(sys::open(m_directory, O_PATH | O_DIRECTORY));
+    if (!m_directory_fd.valid()) {
+        return failed(errno);
+    }
+    const int directory = m_directory_fd.get();
+    struct stat existing {};
+    if (sys::fstatat(directory, m_name, &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) {
+            return failed(errno);
+        }
+        existing = {};
+    }
+    if (S_ISLNK(existing.st_mode)) {
+        return FileResult::failure(FileAction::Write, m_path,
+                                   "it became a symbolic link while it was being saved");
+    }
+    m_place.name = m_name;
+    m_place.file = existing.st_mode != 0 ? identity_of(existing) : FileIdentity{};
+    m_place.directory = identity_of_descriptor(directory).value_or(FileIdentity{});
+    if (m_swept == nullptr || m_swept->insert(m_place.directory).second) {
+        m_leftover_copies = sweep_leftovers(directory).copies;
+    }
+
+    m_target_exists = existing.st_mode != 0;
+    if (m_target_exists) {
         if (S_ISDIR(existing.st_mode)) {
-            return failed(m_path, EISDIR);
+            return failed(EISDIR);
         }
         // A device or a pipe would be replaced by a plain file, not written to.
         if (!S_ISREG(existing.st_mode)) {
-            return failed(m_path, "not a regular file");
+            return FileResult::failure(FileAction::Write, m_path, "not a regular file");
         }
         // Renaming needs only the directory's permission; a write-protected file stays as it is.
-        if (sys::access(m_target, W_OK) != 0) {
-            return failed(m_path, errno);
+        if (sys::faccessat(directory, m_name, W_OK) != 0) {
+            return failed(errno);
         }
         // A rename would part this name from the file's other names.
         if (existing.st_nlink > 1) {
             return prepare_in_place(bytes);
         }
     }
-    return prepare_rename(bytes, exists ? &existing : nullptr);
+    return prepare_rename(bytes, m_target_exists ? &existing : nullptr);
 }
 
 FileResult AtomicWrite::prepare_rename(std::string_view bytes, const struct stat* existing) {
+    const int directory = m_directory_fd.get();
     // An unnamed file leaves nothing behind whenever the run ends; not every file system has them.
     // No one else can open it, so it may take the old file's permissions at once.
-    m_fd.reset(
-        sys::open_tmpfile(m_directory, existing != nullptr ? existing->st_mode & 0777 : 0666));
+    m_fd.reset(sys::open_tmpfile(directory, existing != nullptr ? existing->st_mode & 0777 : 0666));
     m_unnamed = m_fd.valid();
     if (!m_fd.valid()) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            return failed(m_path, errno);
+            return failed(errno, New_Bytes_Go_There);
         }
         // A named one is kept private until its owner and group are the old file's.
-        m_fd.reset(create_named(m_directory, existing != nullptr ? 0600 : 0666, m_temporary));
+        m_fd.reset(create_named(directory, existing != nullptr ? 0600 : 0666,
+                                TemporaryRole::New_Bytes, m_temporary));
         if (!m_fd.valid()) {
-            return failed(m_path, errno);
+            return failed(errno, New_Bytes_Go_There);
         }
     }
     if (existing != nullptr) {
-        if (const int kept = keep_attributes(m_fd.get(), m_target, *existing);
+        if (const int kept =
+                keep_attributes(m_fd.get(), path_in(directory, m_directory, m_name), *existing);
             kept == Cannot_Keep) {
             discard_temporary();
             return prepare_in_place(bytes);
         } else if (kept != 0) {
             discard_temporary();
-            return failed(m_path, kept);
+            return failed(kept);
         }
     }
     if (!write_all(m_fd.get(), bytes)) {
         const int error = errno;
         discard_temporary();
-        return failed(m_path, error);
+        return failed(error);
     }
     return FileResult::success(m_path);
 }
 
 FileResult AtomicWrite::prepare_in_place(std::string_view bytes) {
     m_in_place = true;
-    m_fd.reset(sys::open(m_target, O_RDWR | O_NOCTTY));
+    m_fd.reset(sys::openat(m_directory_fd.get(), m_name, O_RDWR | O_NOCTTY | O_NOFOLLOW));
     struct stat info {};
     if (!m_fd.valid() || sys::fstat(m_fd.get(), &info) != 0) {
         const int error = errno;
         discard_temporary();
-        return failed(m_path, error);
+        return failed(error);
     }
     m_old_size = info.st_size;
     m_bytes = bytes;
     return FileResult::success(m_path);
 }
 
+int AtomicWrite::link_unnamed(int fd, const std::string& name) {
+    const int directory = m_directory_fd.get();
+    if (sys::linkat(AT_FDCWD, "/proc/self/fd/" + std::to_string(fd), directory, name,
+                    AT_SYMLINK_FOLLOW) == 0) {
+        return 0;
+    }
+    // Without /proc, the call that needs the right to open any file by its inode.
+    if (errno == ENOENT && sys::linkat(fd, "", directory, name, AT_EMPTY_PATH) == 0) {
+        return 0;
+    }
+    return errno;
+}
+
+int AtomicWrite::name_temporary(int fd, TemporaryRole role) {
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        m_temporary = {m_directory_fd.get(), temporary_name(role)};
+        add_pending(m_temporary);
+        error = link_unnamed(fd, m_temporary.name);
+        if (error != 0) {
+            remove_pending(m_temporary);
+            m_temporary.name.clear();
+        }
+    }
+    return error;
+}
+
 FileResult AtomicWrite::copy_old_file() {
     // The copy must be whole and on the disk, name and all, before the first byte is rewritten.
-    // It is made only now, so that a batch holds no copies while its other files are written.
-    m_backup_fd.reset(create_named(m_directory, 0600, m_temporary));
-    if (!m_backup_fd.valid()) {
+    // It is made only now, so that a batch holds no copies while its other files are written,
+    // and it gets its name only once whole, so that a run ended before leaves nothing.
+    const int directory = m_directory_fd.get();
+    m_backup_fd.reset(sys::open_tmpfile(directory, 0600));
+    const bool unnamed = m_backup_fd.valid();
+    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         const int error = errno;
         discard_temporary();
-        return failed(m_path, error);
+        return failed(error, Copy_Goes_There);
+    }
+    if (!unnamed) {
+        m_backup_fd.reset(create_named(directory, 0600, TemporaryRole::Old_Copy, m_temporary));
+        if (!m_backup_fd.valid()) {
+            const int error = errno;
+            discard_temporary();
+            return failed(error, Copy_Goes_There);
+        }
     }
     int error = 0;
     if (!copy_bytes(m_fd.get(), m_backup_fd.get()) || sys::fsync(m_backup_fd.get()) != 0) {
         error = errno;
-    } else {
-        error = sync_directory(m_directory);
+    }
+    if (unnamed && error == 0) {
+        error = name_temporary(m_backup_fd.get(), TemporaryRole::Old_Copy);
+    }
+    if (error == 0) {
+        error = sync_directory(directory);
     }
     if (error != 0) {
         discard_temporary();
-        return failed(m_path, error);
+        return failed(error, Copy_Goes_There);
     }
     return FileResult::success(m_path);
 }
@@ -205,7 +326,7 @@ FileResult AtomicWrite::flush() {
     if (sys::fsync(m_fd.get()) != 0) {
         const int error = errno;
         discard_temporary();
-        return failed(m_path, error);
+        return failed(error);
     }
     return FileResult::success(m_path);
 }
@@ -215,47 +336,44 @@ FileResult AtomicWrite::commit() {
         return commit_in_place();
     }
     if (m_unnamed) {
-        // The unnamed file takes a temporary name first: a link cannot replace a file.
-        const std::string from = "/proc/self/fd/" + std::to_string(m_fd.get());
-        int error = EEXIST;
-        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-            m_temporary = temporary_name(m_directory);
-            add_pending(m_temporary);
-            error = sys::linkat(AT_FDCWD, from, m_temporary, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-            // Without /proc, the call that needs the right to open any file by its inode.
-            if (error == ENOENT) {
-                error = sys::linkat(m_fd.get(), "", m_temporary, AT_EMPTY_PATH) == 0 ? 0 : errno;
-            }
-            if (error != 0) {
-                remove_pending(m_temporary);
-                m_temporary.clear();
-            }
+        // A new file takes its name at once, so that no run ended here leaves anything. A link
+        // cannot replace a file, though: over an old one, the file takes a temporary name first.
+        int error = m_target_exists ? EEXIST : link_unnamed(m_fd.get(), m_name);
+        if (error == 0) {
+            m_committed = true;
+            m_fd.reset();
+            return succeeded(FileResult::success(m_path));
+        }
+        if (error == EEXIST) {
+            error = name_temporary(m_fd.get(), TemporaryRole::New_Bytes);
         }
         if (error != 0) {
             discard_temporary();
-            return failed(m_path, error);
+            return failed(error, New_Bytes_Go_There);
         }
         m_unnamed = false;
     }
-    if (sys::rename(m_temporary, m_target) != 0) {
+    if (sys::renameat(m_directory_fd.get(), m_temporary.name, m_name) != 0) {
         const int error = errno;
         discard_temporary();
-        return failed(m_path, error);
+        return failed(error);
     }
     remove_pending(m_temporary);
-    m_temporary.clear();
+    m_temporary.name.clear();
     m_committed = true;
     // The bytes reached the disk before the rename: a close has nothing left to report.
     m_fd.reset();
-    return FileResult::success(m_path);
+    return succeeded(FileResult::success(m_path));
 }
 
 FileResult AtomicWrite::commit_in_place() {
+    const IgnoredFileSizeSignal size_signal;
     if (FileResult copied = copy_old_file(); !copied.ok()) {
         return copied;
     }
     const HeldSignals held;
     const int fd = m_fd.get();
+    const std::string copy = path_for_message(m_directory, m_temporary.name);
     const auto size = static_cast<off_t>(m_bytes.size());
     if (!write_all(fd, m_bytes) || sys::ftruncate(fd, size) != 0 || sys::fsync(fd) != 0) {
         const int error = errno;
@@ -263,28 +381,27 @@ FileResult AtomicWrite::commit_in_place() {
         if (!copy_bytes(m_backup_fd.get(), fd) ||
             sys::ftruncate(fd, static_cast<off_t>(m_old_size)) != 0 || sys::fsync(fd) != 0) {
             remove_pending(m_temporary);
-            const std::string kept = std::move(m_temporary);
-            m_temporary.clear();
+            m_temporary.name.clear();
             discard_temporary();
-            return failed(m_path, std::string(std::strerror(error)) +
-                                      "; the old file is kept whole in " + quoted_file_name(kept));
+            return failed(error, nullptr,
+                          "the old file is kept whole in " + quoted_file_name(copy));
         }
         discard_temporary();
-        return failed(m_path, error);
+        return failed(error, nullptr, "the file is as it was, its old bytes put back from a copy");
     }
     m_committed = true;
     FileResult result = FileResult::success(m_path);
-    if (sys::unlink(m_temporary) != 0) {
-        result.warning = "the copy of the old file, " + quoted_file_name(m_temporary) +
+    if (sys::unlinkat(m_temporary.directory, m_temporary.name) != 0) {
+        result.warning = "the copy of the old file, " + quoted_file_name(copy) +
                          ", could not be removed (" + std::strerror(errno) + ")";
     }
     remove_pending(m_temporary);
-    m_temporary.clear();
+    m_temporary.name.clear();
     discard_temporary();
-    return result;
+    return succeeded(result);
 }
 
-FileResult flush_directory(const std::string& directory, const std::string& path) {
+FileResult flush_directory(int directory, const std::string& path) {
     FileResult result = FileResult::success(path);
     if (const int error = sync_directory(directory); error != 0) {
         result.warning = "its directory could not be flushed (" +
@@ -308,7 +425,9 @@ FileResult write_file_atomically(const std::string& path, std::string_view bytes
         return committed;
     }
     // The new name itself must reach the disk too, or a crash could bring back the old file.
-    return flush_directory(write.directory(), path);
+    const FileResult flushed = flush_directory(write.directory_descriptor(), path);
+    committed.add_warning(flushed.warning, true);
+    return committed;
 }
 
 } // namespace motifs

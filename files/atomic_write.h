@@ -1,10 +1,13 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/file_identity.h"
 #include "files/file_result.h"
+#include "files/pending_files.h"
 
 namespace motifs {
 
@@ -21,29 +24,36 @@ namespace motifs {
 /// of it has reached the disk beside it; the copy goes once the new bytes are on the disk.
 class AtomicWrite final {
 public:
-    explicit AtomicWrite(std::string path);
+    /// `swept`, when given, holds the directories already looked through for leftovers of
+    /// earlier runs (see leftovers.h), so that a run of many files looks through each once;
+    /// without it, every write looks through its directory.
+    explicit AtomicWrite(std::string path, std::set<FileIdentity>* swept = nullptr);
     ~AtomicWrite();
     AtomicWrite(const AtomicWrite&) = delete;
     AtomicWrite& operator=(const AtomicWrite&) = delete;
 
     /// Writes `bytes` where the target will take them from. A file the user may not write, a
-    /// directory, a device or a pipe is refused.
+    /// directory, a device or a pipe is refused. The target's directory is found once, here,
+    /// and held: every later step is taken in it, whatever happens to the names on the way to
+    /// it, so that the file lands where it was aimed or not at all.
     FileResult prepare(std::string_view bytes);
     /// Brings the prepared bytes to the disk; not needed when a syncfs() over the file system of
     /// descriptor() came after prepare().
     FileResult flush();
     /// Puts the new bytes in the target's place. The directory entry may still be lost in a
-    /// crash until flush_directory(directory()) has succeeded.
+    /// crash until flush_directory(directory_descriptor()) has succeeded.
     FileResult commit();
 
-    /// The directory whose entry commit() changes.
+    /// The directory whose entry commit() changes, as found by prepare(), for messages.
     const std::string& directory() const { return m_directory; }
+    /// That directory, held open (O_PATH) from prepare() on; -1 before.
+    int directory_descriptor() const { return m_directory_fd.get(); }
     /// The temporary file, for syncfs(); -1 when the file is rewritten in place, which flushes
     /// on its own.
     int descriptor() const;
     const std::string& path() const { return m_path; }
-    /// Where the write lands, known once prepare() has succeeded; the directory's identity is
-    /// left out (unknown).
+    /// Where the write lands, the directory's identity included, known once prepare() has
+    /// succeeded.
     const WritePlace& place() const { return m_place; }
 
 private:
@@ -51,25 +61,34 @@ private:
     FileResult prepare_in_place(std::string_view bytes);
     FileResult copy_old_file();
     FileResult commit_in_place();
+    int link_unnamed(int fd, const std::string& name);
+    int name_temporary(int fd, TemporaryRole role);
+    FileResult failed(int error, const char* temporary_for = nullptr,
+                      const std::string& outcome = {});
+    FileResult succeeded(FileResult result);
     void discard_temporary();
 
-    std::string m_path;      // as the caller named it, for messages
-    std::string m_target;    // the file at the end of any links
-    std::string m_directory; // the target's
-    std::string m_temporary; // a named temporary file or backup copy; empty when there is none
-    Descriptor m_fd;         // the temporary file, or the target when rewritten in place
-    Descriptor m_backup_fd;  // the copy of the old file while rewriting in place
+    std::string m_path;        // as the caller named it, for messages
+    std::string m_directory;   // the target's, as a path, for messages
+    std::string m_name;        // the target's name in its directory
+    Descriptor m_directory_fd; // the target's directory, held from prepare() on
+    PendingFile m_temporary;   // a named temporary file or backup copy; no name when none
+    Descriptor m_fd;           // the temporary file, or the target when rewritten in place
+    Descriptor m_backup_fd;    // the copy of the old file while rewriting in place
     bool m_in_place = false;
     bool m_unnamed = false; // m_fd is an O_TMPFILE file with no name yet
+    bool m_target_exists = false;
     bool m_committed = false;
     WritePlace m_place;
     std::string m_bytes; // the new bytes, held only when rewriting in place
     long long m_old_size = 0;
+    std::set<FileIdentity>* m_swept;
+    std::vector<std::string> m_leftover_copies; // found beside the target by prepare()
 };
 
-/// Brings a directory's entries to the disk; a failure is a warning for `path`, written in it,
-/// since what was written stays written.
-FileResult flush_directory(const std::string& directory, const std::string& path);
+/// Brings the entries of the directory open as `directory` to the disk; a failure is a
+/// warning for `path`, written in it, since what was written stays written.
+FileResult flush_directory(int directory, const std::string& path);
 
 /// Replaces the file at `path` with `bytes`, or leaves it exactly as it was, as AtomicWrite
 /// does, then flushes its directory: a failure of that last flush is a warning, since the file

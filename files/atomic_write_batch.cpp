@@ -43,12 +43,10 @@ bool AtomicWriteBatch::full() const {
 }
 
 FileResult AtomicWriteBatch::add(const std::string& path, std::string_view bytes) {
-    auto write = std::make_unique<AtomicWrite>(path);
+    auto write = std::make_unique<AtomicWrite>(path, &m_swept);
     FileResult prepared = write->prepare(bytes);
     if (prepared.ok()) {
-        WritePlace place = write->place();
-        identify_directory(write->directory(), place);
-        m_places.push_back(std::move(place));
+        m_places.push_back(write->place());
         m_writes.push_back(std::move(write));
     }
     return prepared;
@@ -102,20 +100,24 @@ std::vector<AtomicWriteBatch::Outcome> AtomicWriteBatch::commit() {
     }
 
     // Every rename after every flush: a crash now finds each target old or whole and new.
-    std::map<std::string, std::vector<std::size_t>> by_directory;
+    std::map<FileIdentity, std::vector<std::size_t>> by_directory;
     for (std::size_t i = 0; i < count; ++i) {
         if (!outcomes[i].result.ok()) {
             continue;
         }
         outcomes[i].result = m_writes[i]->commit();
         if (outcomes[i].result.ok() && renames[i]) {
-            by_directory[m_writes[i]->directory()].push_back(i);
+            by_directory[m_places[i].directory].push_back(i);
         }
     }
+    // A directory whose identity is unknown is flushed for each of its files.
     for (const auto& [directory, members] : by_directory) {
-        const FileResult flushed = flush_directory(directory, {});
-        for (const std::size_t i : members) {
-            outcomes[i].result.warning = flushed.warning;
+        std::string flushed;
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            if (k == 0 || !directory.known()) {
+                flushed = flush_directory(m_writes[members[k]]->directory_descriptor(), {}).warning;
+            }
+            outcomes[members[k]].result.add_warning(flushed, true);
         }
     }
     m_writes.clear();

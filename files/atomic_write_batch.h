@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,7 @@ private:
     std::vector<std::unique_ptr<AtomicWrite>> m_writes;
     std::vector<WritePlace> m_places; // each write's, its directory identified
     mutable KnownDirectory m_known;
+    std::set<FileIdentity> m_swept; // the directories looked through for leftovers this run
 };
 
 } // namespace motifs

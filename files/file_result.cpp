@@ -1,6 +1,8 @@
 #include "files/file_result.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "scene/scene.h"
 
@@ -168,6 +170,15 @@ std::string FileResult::message() const {
         text += ", line " + std::to_string(line);
     }
     return text + ": " + reason + ".";
+}
+
+std::string write_error_reason(int error) {
+    std::string reason = std::strerror(error);
+    if (error == EFBIG) {
+        reason += ": it would pass the size limit for files that this program runs under "
+                  "(ulimit -f)";
+    }
+    return reason;
 }
 
 std::string image_count_above_limit(int count) {

@@ -20,6 +20,13 @@ struct [[nodiscard]] FileResult {
     std::string warning;
 
     bool ok() const { return reason.empty(); }
+    /// Adds `text` to the warning, after what it says already or, with `first`, before it.
+    void add_warning(const std::string& text, bool first = false) {
+        if (text.empty()) {
+            return;
+        }
+        warning = warning.empty() ? text : first ? text + "; " + warning : warning + "; " + text;
+    }
     bool has_warning() const { return ok() && !warning.empty(); }
 
     /// The whole text for the user: "Cannot read "PATH", line N: REASON." and the like, or for a
@@ -36,6 +43,10 @@ struct [[nodiscard]] FileResult {
         return {action, std::move(path), line, std::move(reason), {}};
     }
 };
+
+/// The reason a write gives for the errno that stopped it: its text, and for EFBIG the
+/// file-size limit (ulimit -f) that a user may not know the program runs under.
+std::string write_error_reason(int error);
 
 /// The reason every reader and writer gives for a count the store cannot hold.
 std::string image_count_above_limit(int count);

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <csignal>
 
 #include <fcntl.h>
@@ -14,63 +16,131 @@ namespace motifs {
 
 namespace {
 
-// A slot holds the name's characters, owned by its writer, from before the file has the name
-// until it has gone.
-std::atomic<const char*> g_pending[Pending_Max];
-static_assert(std::atomic<const char*>::is_always_lock_free);
+constexpr std::string_view Prefix = ".motifs-";
+constexpr std::string_view New_Suffix = ".new";
+constexpr std::string_view Old_Suffix = ".old";
+constexpr std::size_t Host_Max = 32;
+
+// A slot holds a pending file, owned by its writer, from before the file has the name until it
+// has gone.
+std::atomic<const PendingFile*> g_pending[Pending_Max];
+static_assert(std::atomic<const PendingFile*>::is_always_lock_free);
 
 extern "C" void remove_pending_and_end(int signal) {
-    for (std::atomic<const char*>& slot : g_pending) {
-        if (const char* name = slot.load(); name != nullptr) {
-            ::unlink(name);
+    for (std::atomic<const PendingFile*>& slot : g_pending) {
+        if (const PendingFile* file = slot.load(); file != nullptr) {
+            ::unlinkat(file->directory, file->name.c_str(), 0);
         }
     }
     // The handler was reset on entry: the signal ends the process once this returns.
     ::raise(signal);
 }
 
+bool is_host_character(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
 } // namespace
 
-void add_pending(const std::string& name) {
-    for (std::atomic<const char*>& slot : g_pending) {
-        const char* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, name.c_str())) {
+void add_pending(const PendingFile& file) {
+    for (std::atomic<const PendingFile*>& slot : g_pending) {
+        const PendingFile* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, &file)) {
             return;
         }
     }
 }
 
-void remove_pending(const std::string& name) {
-    for (std::atomic<const char*>& slot : g_pending) {
-        const char* held = name.c_str();
+void remove_pending(const PendingFile& file) {
+    for (std::atomic<const PendingFile*>& slot : g_pending) {
+        const PendingFile* held = &file;
         if (slot.compare_exchange_strong(held, nullptr)) {
             return;
         }
     }
 }
 
-std::string temporary_name(const std::string& directory) {
-    static unsigned counter = 0;
-    return directory + "/.motifs-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+const std::string& host_label() {
+    static const std::string label = [] {
+        char name[HOST_NAME_MAX + 1] = {};
+        std::string text = ::gethostname(name, sizeof name - 1) == 0 ? name : "";
+        text = text.substr(0, std::min(text.find('.'), Host_Max));
+        for (char& c : text) {
+            c = is_host_character(c) ? c : '_';
+        }
+        return text.empty() ? std::string("_") : text;
+    }();
+    return label;
 }
 
-int create_named(const std::string& directory, mode_t mode, std::string& name) {
+std::string temporary_name(TemporaryRole role) {
+    static unsigned counter = 0;
+    return std::string(Prefix) + host_label() + "-" + std::to_string(::getpid()) + "-" +
+           std::to_string(++counter) +
+           std::string(role == TemporaryRole::Old_Copy ? Old_Suffix : New_Suffix);
+}
+
+std::optional<TemporaryName> parse_temporary_name(std::string_view name) {
+    TemporaryName parsed;
+    if (!name.starts_with(Prefix)) {
+        return std::nullopt;
+    }
+    name.remove_prefix(Prefix.size());
+    if (name.ends_with(New_Suffix)) {
+        parsed.role = TemporaryRole::New_Bytes;
+    } else if (name.ends_with(Old_Suffix)) {
+        parsed.role = TemporaryRole::Old_Copy;
+    } else {
+        return std::nullopt;
+    }
+    name.remove_suffix(New_Suffix.size());
+    // HOST-PID-N: the host may hold '-' itself, the two numbers not.
+    const std::size_t count_dash = name.rfind('-');
+    if (count_dash == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t pid_dash = name.rfind('-', count_dash == 0 ? 0 : count_dash - 1);
+    if (pid_dash == std::string_view::npos || pid_dash == 0) {
+        return std::nullopt;
+    }
+    const auto is_number = [](std::string_view digits) {
+        return !digits.empty() && digits.size() <= 10 &&
+               digits.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const std::string_view pid = name.substr(pid_dash + 1, count_dash - pid_dash - 1);
+    const std::string_view count = name.substr(count_dash + 1);
+    parsed.host = std::string(name.substr(0, pid_dash));
+    if (!is_number(pid) || !is_number(count) || parsed.host.size() > Host_Max) {
+        return std::nullopt;
+    }
+    long long value = 0;
+    std::from_chars(pid.data(), pid.data() + pid.size(), value);
+    if (value <= 0 || value > INT_MAX) {
+        return std::nullopt;
+    }
+    parsed.pid = static_cast<pid_t>(value);
+    return parsed;
+}
+
+int create_named(int directory, mode_t mode, TemporaryRole role, PendingFile& file) {
+    file.directory = directory;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporary_name(directory);
-        add_pending(name);
-        const int fd = system_calls::open(name, O_RDWR | O_CREAT | O_EXCL, mode);
+        file.name = temporary_name(role);
+        add_pending(file);
+        const int fd = system_calls::openat(directory, file.name,
+                                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
         if (fd >= 0) {
             return fd;
         }
         const int error = errno;
-        remove_pending(name);
+        remove_pending(file);
         if (error != EEXIST) {
-            name.clear();
+            file.name.clear();
             errno = error;
             return -1;
         }
     }
-    name.clear();
+    file.name.clear();
     errno = EEXIST;
     return -1;
 }
@@ -101,6 +171,17 @@ HeldSignals::HeldSignals() {
 
 HeldSignals::~HeldSignals() {
     ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
+
+IgnoredFileSizeSignal::IgnoredFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &m_previous);
+}
+
+IgnoredFileSizeSignal::~IgnoredFileSizeSignal() {
+    ::sigaction(SIGXFSZ, &m_previous, nullptr);
 }
 
 } // namespace motifs

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <signal.h>
 #include <sys/types.h>
@@ -10,23 +12,49 @@ namespace motifs {
 
 // The named temporary files of writes under way, kept where a signal handler can find them and
 // remove them before the process ends.
+//
+// A temporary file is named ".motifs-HOST-PID-N.new" while it holds new bytes that have not
+// got their name yet, ".motifs-HOST-PID-N.old" while it holds a copy of a file being rewritten
+// in place: HOST is this machine's name (its first label, other characters than letters,
+// digits and '-' made '_'), PID the writing process and N a count within it. That is how a
+// later run tells a leftover of its own from another program's file (see leftovers.h).
+
+/// What a temporary file holds, and so what its name ends with.
+enum class TemporaryRole { New_Bytes, Old_Copy };
+
+/// A temporary file: its name in the directory open as `directory`.
+struct PendingFile {
+    int directory = -1;
+    std::string name;
+};
 
 /// As many names as can be pending at once: a batch's files, with room to spare.
 inline constexpr std::size_t Pending_Max = 256 + 16;
 
-/// Notes `name` as a temporary file to remove should the process end by a signal. The string
-/// must neither change nor go until remove_pending(name): the handler reads its characters.
-void add_pending(const std::string& name);
-/// Forgets `name` again: its file has gone, or has become a file to keep.
-void remove_pending(const std::string& name);
+/// Notes `file` as a temporary file to remove should the process end by a signal. It must
+/// neither change nor go until remove_pending(file): the handler reads it.
+void add_pending(const PendingFile& file);
+/// Forgets `file` again: it has gone, or has become a file to keep.
+void remove_pending(const PendingFile& file);
 
-/// A fresh temporary name in `directory` ("DIR/.motifs-PID-N"), not yet pending.
-std::string temporary_name(const std::string& directory);
+/// A fresh temporary name (".motifs-HOST-PID-N.new" or ".old"), not yet pending.
+std::string temporary_name(TemporaryRole role);
 
-/// A new named file in `directory`, opened for reading and writing, its name in `name` and
-/// pending; -1 with errno set, and `name` empty, when none can be made. `mode` passes through
-/// the umask as for any new file.
-int create_named(const std::string& directory, mode_t mode, std::string& name);
+/// What a temporary name says, when a name is one: the host, the process and the role.
+struct TemporaryName {
+    std::string host;
+    pid_t pid = 0;
+    TemporaryRole role = TemporaryRole::New_Bytes;
+};
+std::optional<TemporaryName> parse_temporary_name(std::string_view name);
+
+/// This machine's name as temporary names hold it.
+const std::string& host_label();
+
+/// A new named file in the directory open as `directory`, opened for reading and writing, its
+/// name in `file` and pending; -1 with errno set, and `file.name` empty, when none can be made.
+/// `mode` passes through the umask as for any new file.
+int create_named(int directory, mode_t mode, TemporaryRole role, PendingFile& file);
 
 /// Has SIGINT, SIGTERM and SIGHUP, unless ignored, remove the temporary files of writes under
 /// way before the process ends by the signal as it would have without this.
@@ -43,6 +71,19 @@ public:
 
 private:
     sigset_t m_previous{};
+};
+
+/// Ignores SIGXFSZ while it lives, so that a write beyond the file-size limit (ulimit -f)
+/// fails with EFBIG, which a write can recover from, instead of ending the process halfway.
+class IgnoredFileSizeSignal final {
+public:
+    IgnoredFileSizeSignal();
+    ~IgnoredFileSizeSignal();
+    IgnoredFileSizeSignal(const IgnoredFileSizeSignal&) = delete;
+    IgnoredFileSizeSignal& operator=(const IgnoredFileSizeSignal&) = delete;
+
+private:
+    struct sigaction m_previous {};
 };
 
 } // namespace motifs

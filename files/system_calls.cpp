@@ -33,9 +33,13 @@ void set_filter(Filter filter) {
 int open(const std::string& path, int flags, mode_t mode) {
     return run("open", [&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
 }
-int open_tmpfile(const std::string& directory, mode_t mode) {
+int openat(int directory, const std::string& name, int flags, mode_t mode) {
+    return run("openat",
+               [&] { return ::openat(directory, name.c_str(), flags | O_CLOEXEC, mode); });
+}
+int open_tmpfile(int directory, mode_t mode) {
     return run("open_tmpfile",
-               [&] { return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); });
+               [&] { return ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode); });
 }
 int close(int fd) {
     const int error = refusal("close");
@@ -76,11 +80,14 @@ int stat(const std::string& path, struct stat* info) {
 int lstat(const std::string& path, struct stat* info) {
     return run("lstat", [&] { return ::lstat(path.c_str(), info); });
 }
+int fstatat(int directory, const std::string& name, struct stat* info, int flags) {
+    return run("fstatat", [&] { return ::fstatat(directory, name.c_str(), info, flags); });
+}
 ssize_t readlink(const std::string& path, char* buffer, std::size_t size) {
     return run("readlink", [&] { return ::readlink(path.c_str(), buffer, size); });
 }
-int access(const std::string& path, int mode) {
-    return run("access", [&] { return ::access(path.c_str(), mode); });
+int faccessat(int directory, const std::string& name, int mode) {
+    return run("faccessat", [&] { return ::faccessat(directory, name.c_str(), mode, 0); });
 }
 ssize_t llistxattr(const std::string& path, char* names, std::size_t size) {
     return run("llistxattr", [&] { return ::llistxattr(path.c_str(), names, size); });
@@ -91,15 +98,18 @@ ssize_t lgetxattr(const std::string& path, const char* name, char* value, std::s
 int fsetxattr(int fd, const char* name, const char* value, std::size_t size) {
     return run("fsetxattr", [&] { return ::fsetxattr(fd, name, value, size, 0); });
 }
-int linkat(int from_directory, const std::string& from, const std::string& to, int flags) {
-    return run("linkat",
-               [&] { return ::linkat(from_directory, from.c_str(), AT_FDCWD, to.c_str(), flags); });
+int linkat(int from_directory, const std::string& from, int to_directory, const std::string& to,
+           int flags) {
+    return run("linkat", [&] {
+        return ::linkat(from_directory, from.c_str(), to_directory, to.c_str(), flags);
+    });
 }
-int rename(const std::string& from, const std::string& to) {
-    return run("rename", [&] { return ::rename(from.c_str(), to.c_str()); });
+int renameat(int directory, const std::string& from, const std::string& to) {
+    return run("renameat",
+               [&] { return ::renameat(directory, from.c_str(), directory, to.c_str()); });
 }
-int unlink(const std::string& path) {
-    return run("unlink", [&] { return ::unlink(path.c_str()); });
+int unlinkat(int directory, const std::string& name) {
+    return run("unlinkat", [&] { return ::unlinkat(directory, name.c_str(), 0); });
 }
 
 } // namespace motifs::system_calls

@@ -23,8 +23,10 @@ void set_filter(Filter filter);
 // descriptor opened here is closed on exec.
 
 int open(const std::string& path, int flags, mode_t mode = 0);
-/// An unnamed file in `directory` (O_TMPFILE), open for writing.
-int open_tmpfile(const std::string& directory, mode_t mode);
+int openat(int directory, const std::string& name, int flags, mode_t mode = 0);
+/// An unnamed file in the directory open as `directory` (O_TMPFILE), open for reading and
+/// writing.
+int open_tmpfile(int directory, mode_t mode);
 /// A refused close still closes: the descriptor is gone either way, as after a real failure.
 int close(int fd);
 ssize_t pread(int fd, char* buffer, std::size_t size, off_t offset);
@@ -37,14 +39,16 @@ int fchown(int fd, uid_t owner, gid_t group);
 int fstat(int fd, struct stat* info);
 int stat(const std::string& path, struct stat* info);
 int lstat(const std::string& path, struct stat* info);
+int fstatat(int directory, const std::string& name, struct stat* info, int flags);
 ssize_t readlink(const std::string& path, char* buffer, std::size_t size);
-int access(const std::string& path, int mode);
+int faccessat(int directory, const std::string& name, int mode);
 ssize_t llistxattr(const std::string& path, char* names, std::size_t size);
 ssize_t lgetxattr(const std::string& path, const char* name, char* value, std::size_t size);
 int fsetxattr(int fd, const char* name, const char* value, std::size_t size);
-/// Links `from`, relative to `from_directory`, as `to`, relative to the working directory.
-int linkat(int from_directory, const std::string& from, const std::string& to, int flags);
-int rename(const std::string& from, const std::string& to);
-int unlink(const std::string& path);
+int linkat(int from_directory, const std::string& from, int to_directory, const std::string& to,
+           int flags);
+/// Renames `from` to `to`, both in the directory open as `directory`.
+int renameat(int directory, const std::string& from, const std::string& to);
+int unlinkat(int directory, const std::string& name);
 
 } // namespace motifs::system_calls

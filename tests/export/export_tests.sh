@@ -720,6 +720,40 @@ case_empty_names() {
     expect_listing "vague.scn "
 }
 
+# Under a file-size limit (ulimit -f) smaller than an object file, the write fails with a
+# message instead of SIGXFSZ ending the run halfway: a file renamed over and a file rewritten in
+# place (a hard-linked one) both keep their old bytes, and nothing is left beside them.
+case_file_size_limit() {
+    local cells=() row column
+    for ((row = 1; row <= 6; row++)); do
+        for ((column = 0; column < 6; column++)); do
+            cells+=("100,$row,$column=1")
+        done
+    done
+    write_scene lines big.scn 100 "${cells[@]}"
+    write_scene lines linked.scn 100 "${cells[@]}"
+    printf 'old object\r\n' >big.txt
+    printf 'old linked\r\n' >linked.txt
+    ln linked.txt second-name.txt
+    status=0
+    # 1 block of 1024 bytes; the object files need about 3.
+    (ulimit -f 1 && exec "$program" big.scn linked.scn) >"$work/stdout" 2>"$work/stderr" ||
+        status=$?
+    expect_status 1 "big.scn linked.scn under ulimit -f 1"
+    expect_error_line '^motifs-export: big\.txt: File too large: .*ulimit -f'
+    expect_error_line '^motifs-export: linked\.txt: File too large: .*ulimit -f.*put back'
+    [[ $(cat big.txt) == $'old object\r' ]] || fail "big.txt changed"
+    [[ $(cat linked.txt) == $'old linked\r' ]] || fail "linked.txt changed"
+    cmp -s linked.txt second-name.txt || fail "the second name parted from linked.txt"
+    expect_listing "big.scn big.txt linked.scn linked.txt second-name.txt "
+    # Standard output under the limit: an error, not a silent end.
+    status=0
+    (ulimit -f 1 && exec "$program" -o - big.scn) >"$work/big-stdout" 2>"$work/stderr" ||
+        status=$?
+    expect_status 1 "-o - big.scn under ulimit -f 1"
+    expect_error_line '^motifs-export: standard output: File too large'
+}
+
 # A closed standard stream is never taken by a file the program opens: an error meant for a
 # closed standard error goes nowhere, not into an object file, and output meant for a closed
 # standard output or input meant to come from a closed standard input fails as it should.

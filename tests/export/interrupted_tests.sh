@@ -115,4 +115,74 @@ case_ended_by_signals() {
     cmp -s out/s0.txt other-name.txt || fail "the second name parted from the object file"
 }
 
+# A rewrite in place (a hard-linked object file) killed at random moments. The object file is
+# whole, or the copy of its old file beside it is; the next run removes what holds new bytes
+# that never got their name, keeps each copy and names it in its message; with
+# LEFTOVER_CHECKS=0 only the leftovers are counted, for a program that does not look for them.
+case_killed_in_place() {
+    local checks=${LEFTOVER_CHECKS:-1}
+    ln out/s0.txt other-name.txt
+    local ended=0 copies=0 new_files=0 all_left=0 delay status_now version copy
+    for ((run = 1; run <= runs; run++)); do
+        version=a
+        ((run % 2 == 0)) || version=b
+        cp "versions/$version"/*.scn out/
+        (cd out && exec "$program" s*.scn) &
+        delay=$((RANDOM % span))
+        read -rt "$((delay / 10000)).$(printf %04d $((delay % 10000)))" -u "$never" || true
+        kill -s KILL $! 2>/dev/null || true
+        status_now=0
+        wait $! 2>/dev/null || status_now=$?
+        if ((status_now > 128)); then
+            ((++ended))
+            span=$((span * 11 / 10 + 1))
+        else
+            span=$((span * 9 / 10 + 1))
+        fi
+        local kept=() made=()
+        for copy in out/.motifs-*.old; do
+            [[ -e $copy ]] && kept+=("$copy")
+        done
+        for copy in out/.motifs-*.new; do
+            [[ -e $copy ]] && made+=("$copy")
+        done
+        local left=()
+        for copy in out/.motifs-*; do
+            [[ -e $copy ]] && left+=("$copy")
+        done
+        copies=$((copies + ${#kept[@]}))
+        new_files=$((new_files + ${#made[@]}))
+        all_left=$((all_left + ${#left[@]}))
+        # Torn or not, the old file is whole somewhere: in the object file or in a copy.
+        local sum found=no
+        for copy in out/s0.txt "${left[@]}"; do
+            sum=$(md5sum <"$copy" | cut -d' ' -f1)
+            [[ -z ${whole[s0.txt:$sum]:-} ]] || found=yes
+        done
+        [[ $found == yes ]] || fail "s0.txt torn after run $run, and no whole copy of it"
+        if ((checks)) && ((${#left[@]} > 0)); then
+            # The next run finds them: new bytes go, each copy stays and is named.
+            (cd out && "$program" s*.scn) 2>"$work/next-stderr" ||
+                fail "the run after run $run failed: $(cat "$work/next-stderr")"
+            local after=()
+            for copy in out/.motifs-*; do
+                [[ -e $copy ]] && after+=("$copy")
+            done
+            [[ "${after[*]}" == "${kept[*]}" ]] ||
+                fail "after the run that followed run $run: ${after[*]}; expected the copies ${kept[*]}"
+            for copy in "${kept[@]}"; do
+                [[ -f $copy ]] || fail "the next run removed $copy"
+                grep -qF "\"${copy##*/}\"" "$work/next-stderr" ||
+                    fail "the next run did not name $copy: $(cat "$work/next-stderr")"
+            done
+            cmp -s out/s0.txt other-name.txt || fail "the second name parted from the object file"
+        fi
+        rm -f out/.motifs-*
+        ln -f out/s0.txt other-name.txt
+    done
+    echo "SIGKILL during rewrites in place: $ended of $runs runs ended before they finished;" \
+        "temporary files left: $all_left ($copies copies of the old file, $new_files new files)"
+    ((ended * 10 >= runs)) || fail "only $ended of $runs runs were ended early"
+}
+
 "case_${case_name}"

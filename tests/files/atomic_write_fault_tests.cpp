@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -247,6 +249,173 @@ TEST(AtomicWriteFaults, EachFailedCallOfABatchLeavesEachFileOldOrWholeAndNew) {
         EXPECT_EQ(list_directory(dir.path()), "a.txt\nc.txt\nsub\n");
         EXPECT_EQ(list_directory(dir.file("sub")), results[1].ok() ? "b.txt\n" : "");
         EXPECT_EQ(open_descriptors(), descriptors);
+    }
+}
+
+// A directory on the way to the file swapped for a link to another one before each call of a
+// save in turn: the save lands in the directory it found, or fails, and never in the other,
+// unless the swap came before the directory was found at all.
+struct Swap {
+    int swap_at = 0;
+    int calls = 0;
+    bool without_unnamed_files = false;
+    std::string root;
+    std::vector<std::string> made; // each call's name, in order
+};
+Swap g_swap;
+
+int swapping_filter(const char* call) {
+    if (g_swap.without_unnamed_files && std::strcmp(call, "open_tmpfile") == 0) {
+        return EOPNOTSUPP;
+    }
+    g_swap.made.emplace_back(call);
+    if (++g_swap.calls == g_swap.swap_at) {
+        const std::string aimed = g_swap.root + "/aimed";
+        if (::rename(aimed.c_str(), (aimed + ".moved").c_str()) != 0 ||
+            ::symlink("other", aimed.c_str()) != 0) {
+            ADD_FAILURE() << "the swap failed: " << std::strerror(errno);
+        }
+    }
+    return 0;
+}
+
+TEST(AtomicWriteFaults, ADirectorySwappedForALinkMidSaveTakesNothing) {
+    constexpr char Others_Bytes[] = "another directory's file\r\n";
+    struct Case {
+        const char* what;
+        bool exists;
+        bool hard_linked;
+        bool without_unnamed_files;
+    };
+    const Case cases[] = {
+        {"a new file", false, false, false},
+        {"an old file", true, false, false},
+        {"a hard-linked file", true, true, false},
+        {"a named temporary file", true, false, true},
+        {"a new file, named temporary file", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto set_up_swap = [&](const TempDir& root) {
+            ASSERT_EQ(mkdir(root.file("aimed").c_str(), 0755), 0);
+            ASSERT_EQ(mkdir(root.file("other").c_str(), 0755), 0);
+            write_file(root.file("other/out.txt"), Others_Bytes);
+            if (c.exists) {
+                write_file(root.file("aimed/out.txt"), Old_Bytes);
+            }
+            if (c.hard_linked) {
+                ASSERT_EQ(
+                    link(root.file("aimed/out.txt").c_str(), root.file("aimed/second.txt").c_str()),
+                    0);
+            }
+        };
+        // A save without a swap: its calls, and the first that is no step of the walk along
+        // the path, before which the directory is not yet found.
+        int calls = 0;
+        int found_at = 0;
+        {
+            TempDir root;
+            set_up_swap(root);
+            g_swap = {0, 0, c.without_unnamed_files, root.path(), {}};
+            system_calls::set_filter(swapping_filter);
+            EXPECT_TRUE(write_file_atomically(root.file("aimed/out.txt"), New_Bytes).ok());
+            system_calls::set_filter(nullptr);
+            calls = g_swap.calls;
+            for (std::size_t i = 0; i < g_swap.made.size() && found_at == 0; ++i) {
+                const std::string& call = g_swap.made[i];
+                if (call != "lstat" && call != "readlink" && call != "stat") {
+                    found_at = static_cast<int>(i) + 1;
+                }
+            }
+        }
+        ASSERT_GT(found_at, 0);
+        for (int swap_at = 1; swap_at <= calls; ++swap_at) {
+            TempDir root;
+            set_up_swap(root);
+            g_swap = {swap_at, 0, c.without_unnamed_files, root.path(), {}};
+            system_calls::set_filter(swapping_filter);
+            const FileResult result = write_file_atomically(root.file("aimed/out.txt"), New_Bytes);
+            system_calls::set_filter(nullptr);
+            SCOPED_TRACE("swapped before call " + std::to_string(swap_at) + ", " +
+                         g_swap.made[static_cast<std::size_t>(swap_at) - 1] + ": " +
+                         (result.ok() ? "written" : result.message()));
+            const std::string aimed = root.file("aimed.moved/out.txt");
+            const bool landed_in_other = read_file(root.file("other/out.txt")) != Others_Bytes;
+            if (landed_in_other) {
+                // Only a swap before the directory was found may send the save there.
+                EXPECT_LE(swap_at, found_at);
+                EXPECT_EQ(read_file(root.file("other/out.txt")), New_Bytes);
+            } else {
+                EXPECT_EQ(list_directory(root.file("other")), "out.txt\n");
+            }
+            if (std::filesystem::exists(aimed) || c.exists) {
+                const std::string bytes = read_file(aimed);
+                EXPECT_TRUE(bytes == (c.exists ? Old_Bytes : "") || bytes == New_Bytes) << bytes;
+                EXPECT_EQ(result.ok() && !landed_in_other, bytes == New_Bytes);
+            }
+            if (c.hard_linked) {
+                EXPECT_EQ(read_file(root.file("aimed.moved/second.txt")), read_file(aimed));
+            }
+            const std::string listing = list_directory(root.file("aimed.moved"));
+            EXPECT_EQ(listing.find(".motifs-"), std::string::npos) << listing;
+        }
+    }
+}
+
+// A file-size limit (ulimit -f) smaller than the new bytes: the write fails with EFBIG instead
+// of SIGXFSZ ending the process halfway, the old file stays whole, and the message says why.
+TEST(AtomicWriteFaults, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
+    const std::string big(8192, 'x');
+    const std::string old_bytes(1000, 'o');
+    struct Case {
+        const char* what;
+        bool exists;
+        bool hard_linked;
+        bool without_unnamed_files;
+    };
+    const Case cases[] = {
+        {"a new file", false, false, false},
+        {"an old file", true, false, false},
+        {"a hard-linked file, rewritten in place", true, true, false},
+        {"a named temporary file", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("out.txt");
+        if (c.exists) {
+            write_file(path, old_bytes);
+        }
+        if (c.hard_linked) {
+            ASSERT_EQ(link(path.c_str(), dir.file("second.txt").c_str()), 0);
+        }
+        const std::string listing = list_directory(dir.path());
+        const std::string said = testing::in_child_process([&] {
+            // SIGXFSZ as a shell leaves it: it ends the process.
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit small{4096, 4096};
+            if (setrlimit(RLIMIT_FSIZE, &small) != 0) {
+                return std::string("no limit");
+            }
+            if (c.without_unnamed_files) {
+                g_plan = {0, 0, true, {}};
+                system_calls::set_filter(planned_fault);
+            }
+            const FileResult result = write_file_atomically(path, big);
+            return result.ok() ? std::string("written") : result.message();
+        });
+        EXPECT_NE(said.find("File too large"), std::string::npos) << said;
+        EXPECT_NE(said.find("ulimit -f"), std::string::npos) << said;
+        if (c.exists) {
+            EXPECT_EQ(read_file(path), old_bytes);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+        if (c.hard_linked) {
+            EXPECT_NE(said.find("put back"), std::string::npos) << said;
+            EXPECT_EQ(read_file(dir.file("second.txt")), old_bytes);
+        }
+        EXPECT_EQ(list_directory(dir.path()), listing);
     }
 }
 

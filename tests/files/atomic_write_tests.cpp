@@ -49,7 +49,7 @@ TEST(AtomicWrite, KeepsTheModeOfTheFileItReplaces) {
 
 bool says_permission_denied(const FileResult& result, const std::string& path) {
     return !result.ok() && result.message().find(path) != std::string::npos &&
-           result.reason == "Permission denied";
+           result.reason.starts_with("Permission denied");
 }
 
 TEST(AtomicWrite, DirectoryThatCannotBeWrittenLeavesThePreviousFileWhole) {
@@ -63,6 +63,42 @@ TEST(AtomicWrite, DirectoryThatCannotBeWrittenLeavesThePreviousFileWhole) {
         [&] { return says_permission_denied(write_file_atomically(path, "new"), path); }));
     EXPECT_EQ(read_file(path), "precious");
     EXPECT_EQ(testing::list_directory(dir.path()), "out.txt\n");
+}
+
+// A file the user may write, in a directory that cannot take the temporary file: the message
+// names the directory and says why a file must go there.
+TEST(AtomicWrite, DirectoryThatCannotTakeTheTemporaryFileIsNamedWithTheReason) {
+    struct Case {
+        const char* what;
+        bool hard_linked;
+        const char* why;
+    };
+    for (const Case& c :
+         {Case{"a file renamed over", false, "the new bytes go to a temporary file"},
+          Case{"a file rewritten in place", true, "a copy of the old file goes"}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("out.txt");
+        write_file(path, "precious");
+        if (c.hard_linked) {
+            ASSERT_EQ(link(path.c_str(), dir.file("second.txt").c_str()), 0);
+        }
+        ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+        ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+        EXPECT_TRUE(as_unprivileged_user([&] {
+            const std::string message = write_file_atomically(path, "new").message();
+            const bool named =
+                message.find("its directory \"" + dir.path() + "\"") != std::string::npos;
+            const bool why = message.find(c.why) != std::string::npos;
+            if (!named || !why || message.find("Permission denied") == std::string::npos) {
+                ADD_FAILURE() << message;
+                return false;
+            }
+            return true;
+        }));
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        EXPECT_EQ(read_file(path), "precious");
+    }
 }
 
 TEST(AtomicWrite, WriteProtectedFileIsNotReplaced) {

@@ -233,7 +233,7 @@ TEST_F(SceneFileTest, FailedWriteLeavesThePreviousFileWhole) {
     std::signal(SIGXFSZ, saved_handler);
 
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.reason, "File too large");
+    EXPECT_TRUE(result.reason.starts_with("File too large")) << result.reason;
     EXPECT_NE(result.message().find(path()), std::string::npos) << result.message();
     EXPECT_EQ(read_file(path()), old);
     EXPECT_EQ(list_directory(dir.path()), "vague.scn\n");

@@ -10,10 +10,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "files/standard_streams.h"
+#include "temp_dir.h"
 
 namespace motifs {
 namespace {
@@ -51,15 +51,11 @@ TEST(StandardStreamsTest, ClosedOnesAreGivenDevNullAndOpenOnesKept) {
             shown += std::to_string(stream) + " ";
         }
         SCOPED_TRACE("closed: " + shown);
-        int report[2];
-        ASSERT_EQ(::pipe(report), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const std::string problems = testing::in_child_process([&] {
             // The streams left open are the ends of one pipe, to tell them apart afterwards.
             int spare[2];
             if (::pipe(spare) != 0) {
-                ::_exit(2);
+                return std::string("no pipe");
             }
             struct stat pipe_before {};
             ::fstat(spare[1], &pipe_before);
@@ -69,36 +65,24 @@ TEST(StandardStreamsTest, ClosedOnesAreGivenDevNullAndOpenOnesKept) {
             for (const int stream : closed) {
                 ::close(stream);
             }
-            std::string problems;
+            std::string found;
             if (!open_standard_streams()) {
-                problems = "refused";
+                found = "refused";
             }
             for (int stream = 0; stream <= 2; ++stream) {
                 const bool was_closed =
                     std::find(closed.begin(), closed.end(), stream) != closed.end();
                 if (const std::string problem = check_stream(stream, was_closed, pipe_before);
                     !problem.empty()) {
-                    problems += std::to_string(stream) + ": " + problem + "; ";
+                    found += std::to_string(stream) + ": " + problem + "; ";
                 }
             }
             // Nothing beyond the three: the next descriptor is the lowest free one above them.
-            const int next = ::open("/dev/null", O_RDONLY);
-            if (next < 3) {
-                problems += "a standard descriptor is still free";
+            if (::open("/dev/null", O_RDONLY) < 3) {
+                found += "a standard descriptor is still free";
             }
-            (void)!::write(report[1], problems.data(), problems.size());
-            ::_exit(0);
-        }
-        ::close(report[1]);
-        std::string problems;
-        char buffer[256];
-        for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;) {
-            problems.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(report[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            return found;
+        });
         EXPECT_EQ(problems, "");
     }
 }

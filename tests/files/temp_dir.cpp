@@ -57,6 +57,41 @@ bool as_unprivileged_user(const std::function<bool()>& check) {
            WEXITSTATUS(status) == 0;
 }
 
+std::string in_child_process(const std::function<std::string()>& check) {
+    int report[2];
+    if (pipe(report) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        const std::string said = check();
+        for (std::size_t at = 0; at < said.size();) {
+            const ssize_t written = write(report[1], said.data() + at, said.size() - at);
+            if (written <= 0) {
+                break;
+            }
+            at += static_cast<std::size_t>(written);
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(report[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        return "no child";
+    }
+    if (WIFSIGNALED(status)) {
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    }
+    return said;
+}
+
 std::string list_directory(const std::string& path) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(path)) {

@@ -32,6 +32,11 @@ void write_file(const std::string& path, const std::string& bytes);
 /// returned.
 bool as_unprivileged_user(const std::function<bool()>& check);
 
+/// Runs `check` in a child process, for what may change the process (its limits, its
+/// descriptors) or end it, and returns what `check` returned; "ended by signal N" when a
+/// signal ended the child instead.
+std::string in_child_process(const std::function<std::string()>& check);
+
 /// The names of the files in a directory, sorted.
 std::string list_directory(const std::string& path);
 

@@ -1,6 +1,10 @@
 #include "windows/sauver.h"
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,6 +55,7 @@ private slots:
     void saved_file_is_listed_when_the_dialog_comes_back();
     void failed_save_shows_the_error_and_changes_nothing();
     void save_whose_directory_cannot_be_flushed_warns_and_goes_on();
+    void save_beyond_the_file_size_limit_says_so_and_keeps_the_old_file();
     void close_box_discards_the_dialog_and_touches_nothing();
 
 private:
@@ -283,6 +288,40 @@ void SauverTests::save_whose_directory_cannot_be_flushed_warns_and_goes_on() {
     QVERIFY(QFile::exists(path));
     QCOMPARE(control<QProgressBar>(u"ProgressBar1"_s)->value(), 10);
     QVERIFY(!m_dialog->isVisible());
+}
+
+void SauverTests::save_beyond_the_file_size_limit_says_so_and_keeps_the_old_file() {
+    // Under ulimit -f, with SIGXFSZ left as a shell leaves it: the write beyond the limit must
+    // fail and say so, not end the program with the file cut short.
+    m_scene.Nombre_Images = Image_Max;
+    open_dialog();
+    const QString path = to_qstring(scene_file_path(m_scene));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the old scene");
+    old.close();
+    // A second name: the file is rewritten in place, its old bytes put back from a copy.
+    QCOMPARE(::link(qPrintable(path), qPrintable(path + u".second"_s)), 0);
+    const QStringList home_before = QDir(home()).entryList(QDir::AllEntries | QDir::Hidden);
+    MessageCatcher catcher;
+    {
+        const auto handler = std::signal(SIGXFSZ, SIG_DFL);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        press_save();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+    }
+    QCOMPARE(catcher.messages.size(), 1);
+    QVERIFY2(catcher.messages.first().text.contains(u"File too large"_s) &&
+                 catcher.messages.first().text.contains(u"ulimit -f"_s),
+             qPrintable(catcher.messages.first().text));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the old scene"));
+    QCOMPARE(QDir(home()).entryList(QDir::AllEntries | QDir::Hidden), home_before);
 }
 
 void SauverTests::close_box_discards_the_dialog_and_touches_nothing() {
