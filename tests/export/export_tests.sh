@@ -660,13 +660,7 @@ case_json_schema() {
     local python=/usr/bin/python3 # Debian's, which python3-jsonschema serves
     write_scene lines one.scn 1 1,1,0=1
     write_scene lines none.scn 0
-    local cells=() row column
-    for ((row = 1; row <= 6; row++)); do
-        for ((column = 0; column < 6; column++)); do
-            cells+=("100,$row,$column=1")
-        done
-    done
-    write_scene lines full.scn 100 "${cells[@]}"
+    write_full_scene full.scn
     run -f json one.scn none.scn
     expect_status 0 "-f json one.scn none.scn"
     run -f json --interval 2000 full.scn
@@ -724,14 +718,8 @@ case_empty_names() {
 # message instead of SIGXFSZ ending the run halfway: a file renamed over and a file rewritten in
 # place (a hard-linked one) both keep their old bytes, and nothing is left beside them.
 case_file_size_limit() {
-    local cells=() row column
-    for ((row = 1; row <= 6; row++)); do
-        for ((column = 0; column < 6; column++)); do
-            cells+=("100,$row,$column=1")
-        done
-    done
-    write_scene lines big.scn 100 "${cells[@]}"
-    write_scene lines linked.scn 100 "${cells[@]}"
+    write_full_scene big.scn
+    write_full_scene linked.scn
     printf 'old object\r\n' >big.txt
     printf 'old linked\r\n' >linked.txt
     ln linked.txt second-name.txt

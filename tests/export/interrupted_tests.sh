@@ -67,27 +67,35 @@ start=$(date +%s%N)
 (cd out && "$program" s*.scn)
 span=$((($(date +%s%N) - start) / 100000 + 1))
 
+# end_one_run SIGNAL: starts a run on one version of the scenes (the other one than the run
+# before's) and ends it with SIGNAL at a random moment; counts it in $ended when it had not
+# finished.
+end_one_run() {
+    local signal=$1 delay status_now version=a
+    ((run % 2 == 0)) || version=b
+    cp "versions/$version"/*.scn out/
+    (cd out && exec "$program" s*.scn) &
+    delay=$((RANDOM % span))
+    read -rt "$((delay / 10000)).$(printf %04d $((delay % 10000)))" -u "$never" || true
+    kill -s "$signal" $! 2>/dev/null || true
+    status_now=0
+    wait $! 2>/dev/null || status_now=$?
+    # The machine's load changes how long a run takes: the window follows it, so that about
+    # as many kills land during a run as after it.
+    if ((status_now > 128)); then
+        ((++ended))
+        span=$((span * 11 / 10 + 1))
+    else
+        span=$((span * 9 / 10 + 1))
+    fi
+}
+
 # end_runs SIGNAL COUNT: ends COUNT runs with SIGNAL at random moments, checking after each.
 end_runs() {
-    local signal=$1 count=$2 ended=0 leftovers=0 delay status_now version
+    local signal=$1 count=$2 leftovers=0
+    ended=0
     for ((run = 1; run <= count; run++)); do
-        version=a
-        ((run % 2 == 0)) || version=b
-        cp "versions/$version"/*.scn out/
-        (cd out && exec "$program" s*.scn) &
-        delay=$((RANDOM % span))
-        read -rt "$((delay / 10000)).$(printf %04d $((delay % 10000)))" -u "$never" || true
-        kill -s "$signal" $! 2>/dev/null || true
-        status_now=0
-        wait $! 2>/dev/null || status_now=$?
-        # The machine's load changes how long a run takes: the window follows it, so that
-        # about as many kills land during a run as after it.
-        if ((status_now > 128)); then
-            ((++ended))
-            span=$((span * 11 / 10 + 1))
-        else
-            span=$((span * 9 / 10 + 1))
-        fi
+        end_one_run "$signal"
         check_outputs
         if compgen -G 'out/.motifs-*' >/dev/null; then
             ((++leftovers))
@@ -122,23 +130,10 @@ case_ended_by_signals() {
 case_killed_in_place() {
     local checks=${LEFTOVER_CHECKS:-1}
     ln out/s0.txt other-name.txt
-    local ended=0 copies=0 new_files=0 all_left=0 delay status_now version copy
+    local copies=0 new_files=0 all_left=0 copy
+    ended=0
     for ((run = 1; run <= runs; run++)); do
-        version=a
-        ((run % 2 == 0)) || version=b
-        cp "versions/$version"/*.scn out/
-        (cd out && exec "$program" s*.scn) &
-        delay=$((RANDOM % span))
-        read -rt "$((delay / 10000)).$(printf %04d $((delay % 10000)))" -u "$never" || true
-        kill -s KILL $! 2>/dev/null || true
-        status_now=0
-        wait $! 2>/dev/null || status_now=$?
-        if ((status_now > 128)); then
-            ((++ended))
-            span=$((span * 11 / 10 + 1))
-        else
-            span=$((span * 9 / 10 + 1))
-        fi
+        end_one_run KILL
         local kept=() made=()
         for copy in out/.motifs-*.old; do
             [[ -e $copy ]] && kept+=("$copy")

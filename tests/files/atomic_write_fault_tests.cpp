@@ -252,6 +252,14 @@ TEST(AtomicWriteFaults, EachFailedCallOfABatchLeavesEachFileOldOrWholeAndNew) {
     }
 }
 
+// The kinds of target the tests below save to.
+struct TargetCase {
+    const char* what;
+    bool exists;
+    bool hard_linked; // beside a second name, so rewritten in place
+    bool without_unnamed_files;
+};
+
 // A directory on the way to the file swapped for a link to another one before each call of a
 // save in turn: the save lands in the directory it found, or fails, and never in the other,
 // unless the swap came before the directory was found at all.
@@ -281,20 +289,14 @@ int swapping_filter(const char* call) {
 
 TEST(AtomicWriteFaults, ADirectorySwappedForALinkMidSaveTakesNothing) {
     constexpr char Others_Bytes[] = "another directory's file\r\n";
-    struct Case {
-        const char* what;
-        bool exists;
-        bool hard_linked;
-        bool without_unnamed_files;
-    };
-    const Case cases[] = {
+    const TargetCase cases[] = {
         {"a new file", false, false, false},
         {"an old file", true, false, false},
         {"a hard-linked file", true, true, false},
         {"a named temporary file", true, false, true},
         {"a new file, named temporary file", false, false, true},
     };
-    for (const Case& c : cases) {
+    for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.what);
         const auto set_up_swap = [&](const TempDir& root) {
             ASSERT_EQ(mkdir(root.file("aimed").c_str(), 0755), 0);
@@ -367,19 +369,13 @@ TEST(AtomicWriteFaults, ADirectorySwappedForALinkMidSaveTakesNothing) {
 TEST(AtomicWriteFaults, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
     const std::string big(8192, 'x');
     const std::string old_bytes(1000, 'o');
-    struct Case {
-        const char* what;
-        bool exists;
-        bool hard_linked;
-        bool without_unnamed_files;
-    };
-    const Case cases[] = {
+    const TargetCase cases[] = {
         {"a new file", false, false, false},
         {"an old file", true, false, false},
         {"a hard-linked file, rewritten in place", true, true, false},
         {"a named temporary file", true, false, true},
     };
-    for (const Case& c : cases) {
+    for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         const std::string path = dir.file("out.txt");
