@@ -52,6 +52,17 @@ write_scene() {
     esac
 }
 
+# write_full_scene FILE: a scene of 100 images, every cell of the grid of image 100 lit.
+write_full_scene() {
+    local cells=() row column
+    for ((row = 1; row <= 6; row++)); do
+        for ((column = 0; column < 6; column++)); do
+            cells+=("100,$row,$column=1")
+        done
+    done
+    write_scene lines "$1" 100 "${cells[@]}"
+}
+
 # expect_object FILE [LINE...]: FILE holds exactly these lines, each ended by CR LF.
 expect_object() {
     local file=$1
