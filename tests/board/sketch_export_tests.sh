@@ -95,6 +95,15 @@ case_both_or_neither() {
     grep -q 'plain/wave' "$work/stderr" || fail "the error does not name the folder"
     [[ $(cat plain) == file ]] || fail "the file was touched"
 
+    # A folder made for the sketch goes again when its files cannot be written: here they pass
+    # the file-size limit.
+    (
+        ulimit -f 1
+        run -f arduino -o fresh vague.scn
+        expect_status 1 "-o fresh under ulimit -f 1"
+    )
+    [[ ! -e fresh ]] || fail "the folder made for the sketch was left: $(ls -A fresh | tr '\n' ' ')"
+
     printf '2\r\n' >bad.scn
     run -f arduino bad.scn
     expect_status 1 "a scene that cannot be read"
