@@ -436,6 +436,45 @@ case_output() {
         fail "left in art: $(ls -A art)"
 }
 
+# Each standard stream closed in turn: no file the program opens takes its place, so an error
+# meant for a closed standard error lands nowhere, not in a scene, and a scene meant for a
+# closed standard output is an error.
+case_closed_streams() {
+    convert -size 6x6 xc:white white.png
+    echo "not a picture" >bad.png
+    scene_file "$All" >expected.scn
+    local stream
+    for stream in 0 1 2; do
+        scene_file "$None" >old.scn
+        cp old.scn out.scn
+        # A picture that cannot be read among good ones: the scene stays as it was.
+        status=0
+        case $stream in
+        0) "$program" -o out.scn white.png bad.png <&- >"$work/stdout" 2>"$work/stderr" || status=$? ;;
+        1) "$program" -o out.scn white.png bad.png >&- 2>"$work/stderr" || status=$? ;;
+        2) "$program" -o out.scn white.png bad.png 2>&- >"$work/stdout" || status=$? ;;
+        esac
+        expect_status 1 "white.png bad.png, stream $stream closed"
+        cmp -s out.scn old.scn || fail "stream $stream closed: the old scene changed"
+        # Then a good one: the scene whole, and nothing beside it.
+        status=0
+        case $stream in
+        0) "$program" -o out.scn white.png <&- >"$work/stdout" 2>"$work/stderr" || status=$? ;;
+        1) "$program" -o out.scn white.png >&- 2>"$work/stderr" || status=$? ;;
+        2) "$program" -o out.scn white.png 2>&- >"$work/stdout" || status=$? ;;
+        esac
+        expect_status 0 "white.png, stream $stream closed"
+        cmp -s out.scn expected.scn || fail "stream $stream closed: the scene is not whole"
+        [[ $(ls -A | tr '\n' ' ') == "bad.png expected.scn old.scn out.scn white.png " ]] ||
+            fail "stream $stream closed: left $(ls -A)"
+    done
+    status=0
+    "$program" -o - white.png >&- 2>"$work/stderr" || status=$?
+    expect_status 1 "-o - white.png, standard output closed"
+    grep -q '^motifs-import: standard output: Bad file descriptor$' "$work/stderr" ||
+        fail "no error for the closed standard output: $(cat "$work/stderr")"
+}
+
 case_wrong_command_line() {
     convert -size 6x6 xc:white ok.png
     local entry
