@@ -115,7 +115,8 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
             if (!is_array_name(optarg)) {
                 return wrong("--name " + option_value_shown(optarg) +
                              " is no name for a C array: a letter, then letters, digits and "
-                             "single underscores, and no keyword");
+                             "single underscores, and no keyword or other name that C, its "
+                             "headers or the Arduino core own");
             }
             options.name = optarg;
             break;

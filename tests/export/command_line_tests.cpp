@@ -43,7 +43,8 @@ struct Refused {
 
 const std::string Formats = "; the formats are ldata, c, hex, json, png, gif, arduino";
 const std::string Not_A_Name = " is no name for a C array: a letter, then letters, digits and "
-                               "single underscores, and no keyword";
+                               "single underscores, and no keyword or other name that C, its "
+                               "headers or the Arduino core own";
 
 TEST(CommandLine, RefusesAWrongCommandLineSayingWhatIsWrong) {
     const Refused table[] = {
