@@ -71,53 +71,102 @@ int FrameScaler::slot(std::size_t cell) const {
     return -1;
 }
 
-void FrameScaler::add(int x, int y, const Pixel16& pixel) {
+FrameScaler::Cell* FrameScaler::cell_at(int x, int y, int& local_x, int& local_y) {
     const int cell_column = x / m_cell_width;
     const int cell_row = y / m_cell_height;
     const int index =
         slot(static_cast<std::size_t>(cell_row) * static_cast<std::size_t>(m_columns) +
              static_cast<std::size_t>(cell_column));
     if (index < 0 || static_cast<std::size_t>(index) >= m_cells.size()) {
+        return nullptr;
+    }
+    local_x = x - cell_column * m_cell_width;
+    local_y = y - cell_row * m_cell_height;
+    return &m_cells[static_cast<std::size_t>(index)];
+}
+
+void FrameScaler::add(int x, int y, const Pixel16& pixel) {
+    int local_x = 0;
+    int local_y = 0;
+    Cell* cell = cell_at(x, y, local_x, local_y);
+    if (cell == nullptr) {
         return;
     }
-    Cell& cell = m_cells[static_cast<std::size_t>(index)];
-    const int local_x = x - cell_column * m_cell_width;
-    const int local_y = y - cell_row * m_cell_height;
-    if (!cell.seen) {
+    if (!cell->seen) {
+        cell->seen = true;
+        cell->first = pixel;
+    } else if (cell->flat && !(pixel == cell->first)) {
+        cell->flat = false;
+    }
+    count(*cell, local_x, local_y, pixel, false);
+}
+
+void FrameScaler::fill(const Pixel16& pixel) {
+    const std::uint64_t value = light(pixel, m_options.invert);
+    // A cell's weights add up to its pixels in each grid cell (see frame_of).
+    const std::uint64_t area =
+        static_cast<std::uint64_t>(m_cell_width) * static_cast<std::uint64_t>(m_cell_height);
+    const std::uint64_t led_area = static_cast<std::uint64_t>(m_led) * m_led;
+    const bool lights_leds = m_led > 0 && !(pixel == Board_Pixel);
+    for (Cell& cell : m_cells) {
+        cell = Cell{};
         cell.seen = true;
         cell.first = pixel;
-    } else if (cell.flat && !(pixel == cell.first)) {
-        cell.flat = false;
+        for (int row = 0; row < Grid_Columns; ++row) {
+            for (int column = 0; column < Grid_Columns; ++column) {
+                cell.area[row][column] = value * area;
+                cell.led[row][column] = lights_leds ? value * led_area : 0;
+                cell.led_pixels[row][column] = lights_leds ? led_area : 0;
+            }
+        }
+        cell.off_board = lights_leds ? area - Grid_Columns * Grid_Columns * led_area : 0;
     }
+}
 
+void FrameScaler::replace(int x, int y, const Pixel16& before, const Pixel16& after) {
+    int local_x = 0;
+    int local_y = 0;
+    Cell* cell = cell_at(x, y, local_x, local_y);
+    if (cell == nullptr || before == after) {
+        return;
+    }
+    // Whether the cell is still flat would need every pixel again; it is one no longer.
+    cell->flat = cell->flat && after == cell->first;
+    count(*cell, local_x, local_y, before, true);
+    count(*cell, local_x, local_y, after, false);
+}
+
+void FrameScaler::count(Cell& cell, int local_x, int local_y, const Pixel16& pixel, bool remove) {
+    // Taking away what was added before: the sums may wrap on the way, never in the end.
+    const auto change = [remove](std::uint64_t& sum, std::uint64_t amount) {
+        sum = remove ? sum - amount : sum + amount;
+    };
     const std::uint64_t value = light(pixel, m_options.invert);
     const Span& across = m_x_spans[static_cast<std::size_t>(local_x)];
     const Span& down = m_y_spans[static_cast<std::size_t>(local_y)];
-    for (int i = 0; i < down.count; ++i) {
+    for (int i = 0; value != 0 && i < down.count; ++i) { // dark adds nothing
         for (int j = 0; j < across.count; ++j) {
-            cell.area[down.cell[i]][across.cell[j]] +=
-                value * static_cast<std::uint64_t>(down.weight[i] * across.weight[j]);
+            change(cell.area[down.cell[i]][across.cell[j]],
+                   value * static_cast<std::uint64_t>(down.weight[i] * across.weight[j]));
         }
     }
 
-    if (m_led > 0 && cell.board_frame) {
+    if (m_led > 0 && !(pixel == Board_Pixel)) {
         const int led_x = local_x - m_led_origin;
         const int led_y = local_y - m_led_origin;
         const int leds = Grid_Columns * m_led;
         if (led_x >= 0 && led_y >= 0 && led_x < leds && led_y < leds) {
             // Within an LED's square, the board around its disc is not the LED.
-            if (!(pixel == Board_Pixel)) {
-                cell.led[led_y / m_led][led_x / m_led] += value;
-                ++cell.led_pixels[led_y / m_led][led_x / m_led];
-            }
-        } else if (!(pixel == Board_Pixel)) {
-            cell.board_frame = false;
+            change(cell.led[led_y / m_led][led_x / m_led], value);
+            change(cell.led_pixels[led_y / m_led][led_x / m_led], 1);
+        } else {
+            change(cell.off_board, 1);
         }
     }
 }
 
 LedFrame FrameScaler::frame_of(const Cell& cell) const {
-    const bool leds = m_led > 0 && cell.board_frame;
+    const bool leds = m_led > 0 && cell.off_board == 0;
     // A whole cell's weights, in sixths of a pixel each way, add up to its pixels.
     const std::uint64_t area =
         static_cast<std::uint64_t>(m_cell_width) * static_cast<std::uint64_t>(m_cell_height);

@@ -30,6 +30,14 @@ public:
 
     void add(int x, int y, const Pixel16& pixel);
 
+    /// As if every pixel of every cell were added as `pixel`, in a time that does not grow
+    /// with the cells' size; for a start before any add().
+    void fill(const Pixel16& pixel);
+
+    /// A pixel added before that has changed from `before` to `after`, as a GIF's canvas
+    /// changes from frame to frame: each frame then costs its own pixels, not the canvas's.
+    void replace(int x, int y, const Pixel16& before, const Pixel16& after);
+
     /// The frames of the cells, in order, but for the last row's flat cells at its end when
     /// there are several rows, up to `most`; `count` is told how many there are in all.
     std::vector<LedFrame> frames(std::size_t& count) const;
@@ -46,13 +54,15 @@ private:
         std::uint64_t area[Grid_Columns][Grid_Columns] = {}; // weighted brightness, whole cell
         std::uint64_t led[Grid_Columns][Grid_Columns] = {};  // brightness of each LED's disc
         std::uint64_t led_pixels[Grid_Columns][Grid_Columns] = {}; // the pixels of the disc
-        bool board_frame = true; // every pixel outside the LEDs is the board's colour
-        bool flat = true;        // every pixel is the first one's colour
+        std::uint64_t off_board = 0; // pixels outside the LEDs not the board's colour
+        bool flat = true;            // every pixel is the first one's colour
         bool seen = false;
         Pixel16 first;
     };
 
     static std::vector<Span> spans(int size);
+    Cell* cell_at(int x, int y, int& local_x, int& local_y);
+    void count(Cell& cell, int local_x, int local_y, const Pixel16& pixel, bool remove);
     int slot(std::size_t cell) const;
     LedFrame frame_of(const Cell& cell) const;
 

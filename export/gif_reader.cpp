@@ -49,47 +49,87 @@ FileResult giflib_failed(int error) {
 
 using Rgba = std::array<std::uint8_t, 4>;
 
+Pixel16 widened(const Rgba& pixel) {
+    const auto wide = [](std::uint8_t value) {
+        return static_cast<std::uint16_t>(value * 257);
+    };
+    return {wide(pixel[0]), wide(pixel[1]), wide(pixel[2]), wide(pixel[3])};
+}
+
+// A rectangle of the canvas, clipped to it.
+struct Area {
+    int left;
+    int top;
+    int right;  // past the last column
+    int bottom; // past the last row
+};
+
 // The canvas a browser keeps between frames: transparent at the start, where the background
-// colour is not shown either.
+// colour is not shown either. Its frame of LEDs follows each pixel that changes, so that a
+// frame costs the pixels it touches.
 class Canvas final {
 public:
-    Canvas(int width, int height)
+    Canvas(int width, int height, const ImportOptions& options)
         : m_width(width), m_height(height),
-          m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+          m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
+          m_scaler(width, height, 1, 1, 1, options) {
+        m_scaler.fill(widened(Rgba{}));
+    }
 
-    int width() const { return m_width; }
-    int height() const { return m_height; }
+    Area clipped(long left, long top, long width, long height) const {
+        const auto clip = [](long value, int most) {
+            return static_cast<int>(std::clamp<long>(value, 0, most));
+        };
+        return {clip(left, m_width), clip(top, m_height), clip(left + width, m_width),
+                clip(top + height, m_height)};
+    }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
-    Rgba& at(int x, int y) {
-        return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
-                        static_cast<std::size_t>(x)];
+    const Rgba& at(int x, int y) const { return m_pixels[index(x, y)]; }
+    void set(int x, int y, const Rgba& pixel) {
+        Rgba& old = m_pixels[index(x, y)];
+        m_scaler.replace(x, y, widened(old), widened(pixel));
+        old = pixel;
     }
-    void clear(int left, int top, int width, int height) {
-        for (int y = std::max(top, 0); y < std::min(top + height, m_height); ++y) {
-            for (int x = std::max(left, 0); x < std::min(left + width, m_width); ++x) {
-                at(x, y) = {};
+    // The pixels of `area`, row by row, to put back later.
+    std::vector<Rgba> save(const Area& area) const {
+        std::vector<Rgba> saved;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                saved.push_back(at(x, y));
+            }
+        }
+        return saved;
+    }
+    void restore(const Area& area, const std::vector<Rgba>& saved) {
+        std::size_t next = 0;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                set(x, y, saved[next++]);
             }
         }
     }
-    LedFrame scaled(const ImportOptions& options) {
-        FrameScaler scaler(m_width, m_height, 1, 1, 1, options);
-        for (int y = 0; y < m_height; ++y) {
-            for (int x = 0; x < m_width; ++x) {
-                const Rgba& pixel = at(x, y);
-                const auto wide = [](std::uint8_t value) {
-                    return static_cast<std::uint16_t>(value * 257);
-                };
-                scaler.add(x, y, {wide(pixel[0]), wide(pixel[1]), wide(pixel[2]), wide(pixel[3])});
+    void clear(const Area& area) {
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                set(x, y, {});
             }
         }
+    }
+    LedFrame scaled() const {
         std::size_t count = 0;
-        return scaler.frames(count).front();
+        return m_scaler.frames(count).front();
     }
 
 private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+               static_cast<std::size_t>(x);
+    }
+
     int m_width;
     int m_height;
     std::vector<Rgba> m_pixels;
+    FrameScaler m_scaler;
 };
 
 // Reads the pixels of the frame whose descriptor was just read and paints them on `canvas`:
@@ -122,7 +162,7 @@ FileResult paint_frame(GifFileType* gif, int transparent, Canvas& canvas) {
                     continue;
                 }
                 const GifColorType& colour = colours->Colors[index];
-                canvas.at(canvas_x, canvas_y) = {colour.Red, colour.Green, colour.Blue, 255};
+                canvas.set(canvas_x, canvas_y, {colour.Red, colour.Green, colour.Blue, 255});
             }
         }
     }
@@ -166,8 +206,7 @@ FileResult import_gif(std::string_view bytes, const ImportOptions& options, std:
         return failed("the GIF's screen is " + size_text(gif->SWidth, gif->SHeight) +
                       ", more than the " + limit + " pixels a GIF may hold");
     }
-    Canvas canvas(gif->SWidth, gif->SHeight);
-    Canvas previous(0, 0);
+    Canvas canvas(gif->SWidth, gif->SHeight, options);
     std::vector<LedFrame> read;
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     for (;;) {
@@ -210,20 +249,21 @@ FileResult import_gif(std::string_view bytes, const ImportOptions& options, std:
             return failed("a frame of the GIF is " + size_text(frame.Width, frame.Height) +
                           ", more than the " + limit + " pixels a GIF may hold");
         }
-        if (control.DisposalMode == DISPOSE_PREVIOUS) {
-            previous = canvas;
-        }
+        // Only the frame's own rectangle changes, so only it is kept to be put back.
+        const Area area = canvas.clipped(frame.Left, frame.Top, frame.Width, frame.Height);
+        const std::vector<Rgba> previous =
+            control.DisposalMode == DISPOSE_PREVIOUS ? canvas.save(area) : std::vector<Rgba>();
         const FileResult painted = frame.Width == 0 || frame.Height == 0
                                        ? skip_frame(gif.get())
                                        : paint_frame(gif.get(), control.TransparentColor, canvas);
         if (!painted.ok()) {
             return painted;
         }
-        read.push_back(canvas.scaled(options));
+        read.push_back(canvas.scaled());
         if (control.DisposalMode == DISPOSE_BACKGROUND) {
-            canvas.clear(frame.Left, frame.Top, frame.Width, frame.Height);
+            canvas.clear(area);
         } else if (control.DisposalMode == DISPOSE_PREVIOUS) {
-            std::swap(canvas, previous);
+            canvas.restore(area, previous);
         }
         control = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     }

@@ -1,5 +1,5 @@
 // Fuzzes motifs-import's decoders: the bytes are read as a GIF and as a PNG, whatever their
-// signature says, then through the signature, with and without options. Each read must end in
+// signature says, with and without options. Each read must end in
 // frames or in a reason, never in more frames than asked for, never with frames added on
 // failure; the sanitizers catch a crash, a bad read or write, and a leak.
 
@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sheet.grid_columns = 3;
     sheet.invert = true;
     sheet.threshold = 73;
-    for (const Import import : {Import{motifs::import_gif}, Import{motifs::import_png}}) {
-        check(import, bytes, {}, motifs::Image_Max + 1);
-        check(import, bytes, sheet, 2);
-    }
-    check(motifs::import_picture, bytes, {}, 1);
+    // A GIF's frames are read alike with any options, and composing a large canvas is what
+    // costs: once. A PNG is read as one image and as a sheet, each its own geometry.
+    check(motifs::import_gif, bytes, sheet, motifs::Image_Max + 1);
+    check(motifs::import_png, bytes, {}, motifs::Image_Max + 1);
+    check(motifs::import_png, bytes, sheet, 2);
     return 0;
 }

@@ -188,6 +188,50 @@ std::string exported(const Scene& scene, Format format, int scale, int grid = 0)
     return bytes;
 }
 
+TEST(FrameScaler, AFillAndItsReplacementsCountAsTheirPixelsAdded) {
+    // A canvas filled, then changed pixel by pixel, gives what adding its last pixels gives:
+    // sizes whose cells cut pixels and LED pictures, colours that are the board's or not.
+    const Pixel16 board{6168, 6168, 6168, 65535};
+    const Pixel16 grey{30000, 30000, 30000, 65535};
+    struct Case {
+        int side;
+        Pixel16 start;
+    };
+    for (const Case& test : {Case{8, Clear}, Case{14, board}, Case{14, grey}, Case{21, White}}) {
+        SCOPED_TRACE("side " + std::to_string(test.side));
+        const auto last = [&](int x, int y) {
+            return (x * 7 + y * 3) % 5 == 0 ? White : (x + y) % 3 == 0 ? Black : test.start;
+        };
+        FrameScaler changed(test.side, test.side, 1, 1, 1, {});
+        changed.fill(test.start);
+        FrameScaler added(test.side, test.side, 1, 1, 1, {});
+        for (int y = 0; y < test.side; ++y) {
+            for (int x = 0; x < test.side; ++x) {
+                changed.replace(x, y, test.start, Black);
+                changed.replace(x, y, Black, last(x, y));
+                added.add(x, y, last(x, y));
+            }
+        }
+        std::size_t count = 0;
+        EXPECT_EQ(rows_of(changed.frames(count).at(0)), rows_of(added.frames(count).at(0)));
+        // A threshold right at the grey's level tells the sums apart, not only the lit cells.
+        for (const int threshold : {1, 30, 45, 46, 60, 99}) {
+            ImportOptions options;
+            options.threshold = threshold;
+            FrameScaler filled(test.side, test.side, 1, 1, 1, options);
+            filled.fill(test.start);
+            FrameScaler plain(test.side, test.side, 1, 1, 1, options);
+            for (int y = 0; y < test.side; ++y) {
+                for (int x = 0; x < test.side; ++x) {
+                    plain.add(x, y, test.start);
+                }
+            }
+            EXPECT_EQ(rows_of(filled.frames(count).at(0)), rows_of(plain.frames(count).at(0)))
+                << threshold;
+        }
+    }
+}
+
 TEST(PictureImport, MotifsExportPicturesComeBackAsTheirScene) {
     const Scene scene = patterned_scene(7);
     for (const int scale : {1, 2, 5, 7, 11, 64}) {
