@@ -31,13 +31,16 @@ bool AtomicWriteBatch::full() const {
     // Standard input, output and error, a scene being read, and a commit's copy of a file
     // rewritten in place and its directory, with room to spare.
     constexpr rlim_t Reserved = 16;
+    // Each file held: its temporary file and its directory.
+    constexpr rlim_t Per_File = 2;
     static const std::size_t room = [] {
         struct rlimit limit {};
         if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-            limit.rlim_cur >= Capacity + Reserved) {
+            limit.rlim_cur >= Capacity * Per_File + Reserved) {
             return Capacity;
         }
-        return static_cast<std::size_t>(limit.rlim_cur > Reserved ? limit.rlim_cur - Reserved : 1);
+        return static_cast<std::size_t>(
+            limit.rlim_cur > Reserved + Per_File ? (limit.rlim_cur - Reserved) / Per_File : 1);
     }();
     return m_writes.size() >= room;
 }

@@ -52,4 +52,17 @@ case_across_batches() {
     [[ $(ls -A | wc -l) -eq $((2 * count + 1)) ]] || fail "unexpected files: $(ls -A | head)"
 }
 
+# A descriptor limit a little above a whole batch: each file a batch holds keeps two open (its
+# temporary file and its directory), and the batch is as big as that leaves room for.
+case_near_the_descriptor_limit() {
+    local count=300 i
+    for ((i = 0; i < count; i++)); do
+        one_image_scene "$(printf 's%04d.scn' "$i")" 1
+    done
+    local status=0
+    (ulimit -n 300 && exec "$program" s*.scn) 2>"$work/stderr" || status=$?
+    [[ $status -eq 0 && ! -s $work/stderr ]] || fail "exit status $status"
+    [[ $(ls -A | grep -c '\.txt$') -eq $count ]] || fail "not every object file was written"
+}
+
 "case_${case_name}"
