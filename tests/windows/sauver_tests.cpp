@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 
 #include "dialog_test_support.h"
 #include "directory_flush_failure.h"
+#include "files/pending_files.h"
 #include "files/scene_file.h"
 #include "scene/paths.h"
 #include "scene/scene.h"
@@ -56,6 +58,7 @@ private slots:
     void failed_save_shows_the_error_and_changes_nothing();
     void save_whose_directory_cannot_be_flushed_warns_and_goes_on();
     void save_beyond_the_file_size_limit_says_so_and_keeps_the_old_file();
+    void save_names_the_copy_a_killed_save_left_and_keeps_it();
     void close_box_discards_the_dialog_and_touches_nothing();
 
 private:
@@ -322,6 +325,30 @@ void SauverTests::save_beyond_the_file_size_limit_says_so_and_keeps_the_old_file
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("the old scene"));
     QCOMPARE(QDir(home()).entryList(QDir::AllEntries | QDir::Hidden), home_before);
+}
+
+void SauverTests::save_names_the_copy_a_killed_save_left_and_keeps_it() {
+    // A copy of a file a save was rewriting in place when it was killed: this machine's, of a
+    // process that no longer runs.
+    const pid_t ended = fork();
+    if (ended == 0) {
+        _exit(0);
+    }
+    QCOMPARE(waitpid(ended, nullptr, 0), ended);
+    const QString copy = home(u".motifs-"_s + QString::fromStdString(host_label()) + u"-"_s +
+                              QString::number(ended) + u"-1.old"_s);
+    QFile planted(copy);
+    QVERIFY(planted.open(QIODevice::WriteOnly));
+    planted.write("the old bytes");
+    planted.close();
+    open_dialog();
+    MessageCatcher catcher;
+    press_save();
+    QCOMPARE(catcher.messages.size(), 1);
+    QVERIFY2(catcher.messages.first().text.contains(u"\""_s + copy + u"\""_s),
+             qPrintable(catcher.messages.first().text));
+    QVERIFY(QFile::exists(to_qstring(scene_file_path(m_scene))));
+    QVERIFY(QFile::exists(copy));
 }
 
 void SauverTests::close_box_discards_the_dialog_and_touches_nothing() {
