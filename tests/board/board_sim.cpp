@@ -7,6 +7,8 @@
 // simulated time since reset:
 //   pty PATH                    --pty: UART0 is joined to this pseudo-terminal (raw, 115200)
 //   serial T BYTE               a byte the board sent on UART0 (decimal)
+//   received T COUNT            --pty: COUNT bytes the host wrote, read from the pty at T and
+//                               queued for UART0, which takes them at its own baud rate
 //   frame T R1 R2 R3 R4 R5 R6   what a whole scan showed, when it differs from the scan before;
 //                               row values as the object file has them (column 0 in bit 5); T is
 //                               when the scan began
@@ -329,8 +331,9 @@ std::optional<Options> parse(int argc, char** argv) {
 // uart_pty part stalls for good once more than its 512-byte FIFO is pending.)
 class PtyBridge final {
 public:
-    bool open(avr_t* avr) {
+    bool open(avr_t* avr, std::FILE* report) {
         m_avr = avr;
+        m_report = report;
         int slave = -1;
         std::array<char, 128> name{};
         if (openpty(&m_master, &slave, name.data(), nullptr, nullptr) != 0) {
@@ -382,6 +385,8 @@ private:
                 break; // nothing yet (EAGAIN), or no host has the pty open (EIO)
             }
             m_to_board.insert(m_to_board.end(), chunk.begin(), chunk.begin() + got);
+            std::fprintf(m_report, "received %llu %zd\n",
+                         static_cast<unsigned long long>(now_ns(m_avr)), got);
         }
         while (m_room && !m_to_board.empty()) {
             std::uint8_t byte = m_to_board.front();
@@ -400,6 +405,7 @@ private:
     }
 
     avr_t* m_avr = nullptr;
+    std::FILE* m_report = nullptr;
     int m_master = -1;
     std::string m_name;
     avr_irq_t* m_input = nullptr;
@@ -485,7 +491,7 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
 
     if (options->pty) {
-        if (!pty.open(avr)) {
+        if (!pty.open(avr, report)) {
             std::fprintf(stderr, "board-sim: cannot open a pty: %s\n", std::strerror(errno));
             return 2;
         }

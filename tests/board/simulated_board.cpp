@@ -132,6 +132,10 @@ std::optional<ShownFrame> SimulatedBoard::take(const std::string& line) {
         unsigned byte = 0;
         words >> ns >> byte;
         m_serial += static_cast<char>(byte);
+    } else if (kind == "received") {
+        ReceivedBytes bytes;
+        words >> bytes.ns >> bytes.count;
+        m_received.push_back(bytes);
     } else if (kind == "refresh") {
         int row = 0;
         double hz = 0;

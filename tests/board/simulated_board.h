@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,12 @@ namespace motifs::board {
 struct ShownFrame {
     std::uint64_t ns = 0;
     std::array<int, 6> rows{};
+};
+
+/// Bytes the host wrote to the pty, as board-sim read them and queued them for UART0.
+struct ReceivedBytes {
+    std::uint64_t ns = 0;
+    std::size_t count = 0;
 };
 
 /// What board-sim says when its run ends.
@@ -47,6 +54,9 @@ public:
     /// Bytes the board sent on UART0, as reported (with or without a pty).
     const std::string& serial() const { return m_serial; }
 
+    /// When the host's bytes came through the pty, as reported so far (with --pty).
+    const std::vector<ReceivedBytes>& received() const { return m_received; }
+
     /// Ends the run (SIGTERM) and reads the rest of the report; true if it ended cleanly.
     bool stop(std::chrono::milliseconds timeout);
 
@@ -60,6 +70,7 @@ private:
     std::string m_buffer;
     std::string m_pty;
     std::string m_serial;
+    std::vector<ReceivedBytes> m_received;
     SimulationSummary m_summary;
     bool m_ended = false;
 };
