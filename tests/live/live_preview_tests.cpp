@@ -98,6 +98,9 @@ private slots:
         const BoardLink* link = drive_board(m_f->window, m_port, {.retry = 50ms});
         QCOMPARE(leds(2), (QStringList{dark(), shown()}));
 
+        // The port's name goes with the board, as a device's does: the pty's number is free
+        // for another program's.
+        QFile::remove(m_port);
         m_board.reset();
         QVERIFY(QTest::qWaitFor([&] { return !link->port_open(); }, 5000));
         m_f->click_led(2, 2);

@@ -57,8 +57,11 @@ public:
         m_bytes.clear();
     }
 
-    /// The board goes away: its side closes, and the window's reads and writes fail.
+    /// The board goes away: its side closes, and the window's reads and writes fail. The link
+    /// goes too, as a device's name does: the pseudo-terminal's number is free for another
+    /// program's, which the window must not find at this path.
     void unplug() {
+        QFile::remove(m_path);
         if (m_line >= 0) {
             ::close(m_line);
             m_line = -1;
