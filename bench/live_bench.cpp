@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -350,33 +351,31 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     Options options;
     if (!read_options(argc, argv, options)) {
-        return fail("usage: live_bench --elf ELF [--clicks N] [--seconds S] [--ticks 1..100]");
+        return fail("usage: live_bench --elf ELF [--clicks N] [--seconds S] [--rounds R] "
+                    "[--ticks 1..100]");
     }
     // A board of its own for each measure, so that none inherits another's backlog.
-    {
+    const auto on_a_new_board = [&options](const char* measure, const char* failure,
+                                           const std::function<bool(Bench&)>& run) {
         Bench bench(options.elf);
         if (!bench.ready() || !bench.settle()) {
             return fail("the window or the simulated board did not come up");
         }
-        if (!clicks(bench, options.clicks)) {
-            return fail("a click never showed on the LEDs as the grid showed it");
+        if (!run(bench)) {
+            return fail(failure);
         }
-        bench.report_speed("clicks");
+        bench.report_speed(measure);
+        return 0;
+    };
+    if (on_a_new_board("clicks", "a click never showed on the LEDs as the grid showed it",
+                       [&](Bench& bench) { return clicks(bench, options.clicks); }) != 0) {
+        return 1;
     }
     for (int round = 0; round < options.rounds; ++round) {
         if (!rate(options.seconds)) {
             return fail("the link's frames did not come whole");
         }
     }
-    {
-        Bench bench(options.elf);
-        if (!bench.ready() || !bench.settle()) {
-            return fail("the window or the simulated board did not come up");
-        }
-        if (!playback(bench, options.ticks)) {
-            return fail("playback did not run");
-        }
-        bench.report_speed("playback");
-    }
-    return 0;
+    return on_a_new_board("playback", "playback did not run",
+                          [&](Bench& bench) { return playback(bench, options.ticks); });
 }
