@@ -1,5 +1,7 @@
 #include "export/png_writer.h"
 
+#include <memory>
+
 #include <png.h>
 
 namespace motifs {
@@ -13,16 +15,14 @@ FileResult encode_png(const LedPicture& picture, std::string& bytes) {
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = static_cast<png_uint_32>(Palette.size());
 
-    // libpng's memory writer says the size first when given no memory, then fills it.
-    png_alloc_size_t size = 0;
-    if (png_image_write_to_memory(&image, nullptr, &size, 0, picture.pixels.data(), picture.width,
-                                  Palette.data()) != 0) {
-        bytes.resize(size);
-        if (png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.pixels.data(),
-                                      picture.width, Palette.data()) != 0) {
-            bytes.resize(size);
-            return FileResult::success();
-        }
+    // Compressed once, into room for the largest PNG the picture could make: the room is only
+    // reserved, and only the pages the compressed bytes reach are ever touched.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    const std::unique_ptr<char[]> room(new char[size]);
+    if (png_image_write_to_memory(&image, room.get(), &size, 0, picture.pixels.data(),
+                                  picture.width, Palette.data()) != 0) {
+        bytes.assign(room.get(), size);
+        return FileResult::success();
     }
     bytes.clear();
     const std::string message = std::string("cannot make the PNG picture: ") + image.message;
