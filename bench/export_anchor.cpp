@@ -4,9 +4,11 @@
 //
 //   export_anchor per-file FILE.scn...   each file replaced in turn: temporary file written and
 //                                        flushed, renamed over the old one, directory flushed
-//   export_anchor batched FILE.scn...    every temporary file written first, each flushed
-//                                        before any rename, then the renames, then one flush of
-//                                        each directory
+//   export_anchor batched FILE.scn...    every temporary file written first, then one syncfs
+//                                        of each file system they are on, then the renames,
+//                                        then one flush of each directory
+//   export_anchor fsync-each FILE.scn... the same, but each temporary file flushed with an
+//                                        fsync of its own instead of the syncfs
 //
 //   export_anchor make DIR N             writes N scene files of 100 images into DIR, for the
 //                                        others to convert
@@ -115,9 +117,41 @@ bool per_file(const std::vector<std::string>& inputs) {
     return true;
 }
 
-bool batched(const std::vector<std::string>& inputs) {
+// Brings every temporary file to the disk before any rename, so that after a crash every
+// target is old or whole: an fsync each, or one syncfs for each file system the directories
+// are on, which flushes all of the files there at once and reports any of them that failed.
+bool flush_temporaries(const std::vector<std::string>& temporaries,
+                       const std::set<std::string>& directories, bool syncfs_once) {
+    if (!syncfs_once) {
+        for (const std::string& temporary : temporaries) {
+            const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
+                return fail(temporary);
+            }
+        }
+        return true;
+    }
+    std::set<dev_t> synced;
+    for (const std::string& directory : directories) {
+        struct stat info {};
+        if (::stat(directory.c_str(), &info) != 0) {
+            return fail(directory);
+        }
+        if (!synced.insert(info.st_dev).second) {
+            continue;
+        }
+        const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::syncfs(fd) != 0 || ::close(fd) != 0) {
+            return fail(directory);
+        }
+    }
+    return true;
+}
+
+bool batched(const std::vector<std::string>& inputs, bool syncfs_once) {
     std::vector<std::string> temporaries;
     temporaries.reserve(inputs.size());
+    std::set<std::string> directories;
     for (const std::string& input : inputs) {
         std::string temporary;
         const int fd = write_temporary(input, temporary);
@@ -125,20 +159,15 @@ bool batched(const std::vector<std::string>& inputs) {
             return fail(input);
         }
         temporaries.push_back(std::move(temporary));
+        directories.insert(directory_of(input));
     }
-    // Each file flushed before any rename: after a crash every target is old or whole.
-    for (const std::string& temporary : temporaries) {
-        const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
-            return fail(temporary);
-        }
+    if (!flush_temporaries(temporaries, directories, syncfs_once)) {
+        return false;
     }
-    std::set<std::string> directories;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (std::rename(temporaries[i].c_str(), object_path(inputs[i]).c_str()) != 0) {
             return fail(temporaries[i]);
         }
-        directories.insert(directory_of(inputs[i]));
     }
     for (const std::string& directory : directories) {
         if (!flush_directory(directory)) {
@@ -198,12 +227,13 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "make") == 0) {
         return make_scenes(argv[2], std::atoi(argv[3])) ? 0 : 1;
     }
-    if (argc < 3 ||
-        (std::strcmp(argv[1], "per-file") != 0 && std::strcmp(argv[1], "batched") != 0)) {
-        std::fputs("usage: export_anchor per-file|batched FILE.scn... | make DIR N\n", stderr);
+    const std::string mode = argc >= 3 ? argv[1] : "";
+    if (mode != "per-file" && mode != "batched" && mode != "fsync-each") {
+        std::fputs("usage: export_anchor per-file|batched|fsync-each FILE.scn... | make DIR N\n",
+                   stderr);
         return 2;
     }
     const std::vector<std::string> inputs(argv + 2, argv + argc);
-    const bool done = std::strcmp(argv[1], "batched") == 0 ? batched(inputs) : per_file(inputs);
+    const bool done = mode == "per-file" ? per_file(inputs) : batched(inputs, mode == "batched");
     return done ? 0 : 1;
 }

@@ -88,18 +88,31 @@ std::optional<int> descriptor_by_directory(const fs::path& path) {
     return std::nullopt;
 }
 
+// Whether a name could be one of the descriptors' by its last part: a number, stdin, stdout,
+// stderr, or a part that normalising the name could take away (".", "..", nothing after a
+// slash). Any other name names no descriptor, and is not looked at further.
+bool may_name_descriptor(std::string_view name) {
+    const std::size_t slash = name.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    return last.empty() || last == "." || last == ".." || last == "stdin" || last == "stdout" ||
+           last == "stderr" || descriptor_number(last).has_value();
+}
+
 } // namespace
 
 std::optional<int> open_descriptor_named(const std::string& path) {
-    std::error_code error;
-    const fs::path absolute = fs::absolute(path, error);
-    if (error) {
-        return std::nullopt;
-    }
-    // Link by link, as the system would follow them, looking at each name on the way.
+    // Link by link, as the system would follow them, looking at each name on the way as it
+    // would be seen from the root.
     std::optional<int> number;
-    walk_links(absolute.string(), [&](const std::string& name) {
-        const fs::path current(name);
+    walk_links(path, [&](const std::string& name) {
+        if (!may_name_descriptor(name)) {
+            return false;
+        }
+        std::error_code error;
+        const fs::path current = fs::absolute(name, error);
+        if (error) {
+            return true; // as a name that cannot be followed
+        }
         number = descriptor_by_name(current.lexically_normal().string());
         if (!number) {
             number = descriptor_by_directory(current);

@@ -24,11 +24,6 @@ namespace motifs {
 
 namespace {
 
-// The scene file as a file that an output could replace: a regular one.
-std::optional<FileIdentity> regular_file(const struct stat& info) {
-    return S_ISREG(info.st_mode) ? std::optional(identity_of(info)) : std::nullopt;
-}
-
 // Like standard output: appended where the descriptor appends, never renamed over.
 bool write_descriptor(int fd, const std::string& name, const std::string& bytes) {
     if (fd == STDOUT_FILENO && std::fflush(stdout) != 0) {
@@ -104,17 +99,18 @@ bool write_sketch(const std::string& folder, const std::string& name, const std:
 
 std::optional<std::string> RunOutputs::written_from(const std::string& path) const {
     const std::optional<FileIdentity> identity = identity_of_path(path);
-    if (!identity) {
-        return std::nullopt;
-    }
+    return identity ? written_from(*identity) : std::nullopt;
+}
+
+std::optional<std::string> RunOutputs::written_from(const FileIdentity& file) const {
     const auto same = [&](const Entry& entry) {
-        return entry.file == *identity;
+        return entry.file == file;
     };
     const auto before = [](const Entry& entry, const FileIdentity& key) {
         return entry.file < key;
     };
     const Entry* found = nullptr;
-    if (const auto sorted = std::lower_bound(m_sorted.begin(), m_sorted.end(), *identity, before);
+    if (const auto sorted = std::lower_bound(m_sorted.begin(), m_sorted.end(), file, before);
         sorted != m_sorted.end() && same(*sorted)) {
         found = &*sorted;
     } else if (const auto recent = std::find_if(m_recent.begin(), m_recent.end(), same);
@@ -128,11 +124,13 @@ std::optional<std::string> RunOutputs::written_from(const std::string& path) con
 }
 
 void RunOutputs::add(const std::string& path, const std::string& scene) {
-    const std::optional<FileIdentity> identity = identity_of_path(path);
-    if (!identity) {
-        return;
+    if (const std::optional<FileIdentity> identity = identity_of_path(path)) {
+        add(*identity, scene);
     }
-    m_recent.push_back({*identity, static_cast<std::uint32_t>(m_names.size()),
+}
+
+void RunOutputs::add(const FileIdentity& file, const std::string& scene) {
+    m_recent.push_back({file, static_cast<std::uint32_t>(m_names.size()),
                         static_cast<std::uint32_t>(scene.size())});
     m_names.insert(m_names.end(), scene.begin(), scene.end());
     if (m_recent.size() >= Unsorted_Max) {
@@ -156,9 +154,13 @@ void RunOutputs::add(const std::string& path, const std::string& scene) {
     }
 }
 
-std::optional<std::string> ObjectFileWriter::written_from(const std::string& path) const {
-    if (std::optional<std::string> earlier = m_written.written_from(path)) {
-        return earlier;
+std::optional<std::string>
+ObjectFileWriter::written_from(const std::string& path,
+                               const std::optional<FileIdentity>& file) const {
+    if (file) {
+        if (std::optional<std::string> earlier = m_written.written_from(*file)) {
+            return earlier;
+        }
     }
     if (const std::optional<std::size_t> pending = m_batch.find(path)) {
         return m_pending_scenes[*pending];
@@ -222,7 +224,11 @@ void ObjectFileWriter::report(const std::vector<AtomicWriteBatch::Outcome>& outc
         if (outcome.result.has_warning()) {
             report_error(outcome.path, 0, "written, but " + outcome.result.warning);
         }
-        m_written.add(outcome.path, m_pending_scenes[i]);
+        if (outcome.file.known()) {
+            m_written.add(outcome.file, m_pending_scenes[i]);
+        } else {
+            m_written.add(outcome.path, m_pending_scenes[i]);
+        }
     }
     m_pending_scenes.clear();
 }
@@ -261,8 +267,13 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
         sketch_file = sketch_file_path(output, name, ".ino");
     }
     const std::string& written_output = sketch ? sketch_file : output;
+    // The file the output would replace, looked at once for both checks below.
+    const std::optional<FileIdentity> output_identity =
+        output_descriptor ? identity_of_descriptor(*output_descriptor)
+                          : identity_of_path(written_output);
     if (!output_descriptor) {
-        if (const std::optional<std::string> earlier = writer.written_from(written_output)) {
+        if (const std::optional<std::string> earlier =
+                writer.written_from(written_output, output_identity)) {
             report_error(input, 0,
                          "its object file " + quoted_file_name(written_output) + " is that of " +
                              quoted_file_name(*earlier) + ", written before in this run");
@@ -273,15 +284,22 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     Scene scene;
     SceneFileLines lines;
     FileResult read;
-    struct stat scene_info {};
+    // The scene as a file an output could replace: a regular one.
+    std::optional<FileIdentity> scene_file;
     if (const std::optional<int> input_descriptor =
             input == Standard_Input ? STDIN_FILENO : open_descriptor_named(input)) {
         read = read_scene_descriptor(
             *input_descriptor, input == Standard_Input ? "standard input" : input, scene, &lines);
-        ::fstat(*input_descriptor, &scene_info);
+        struct stat info {};
+        if (::fstat(*input_descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+            scene_file = identity_of(info);
+        }
     } else {
-        read = read_scene_file(input, scene, &lines);
-        ::stat(read.path.c_str(), &scene_info);
+        FileIdentity opened;
+        read = read_scene_file(input, scene, &lines, &opened);
+        if (opened.known()) {
+            scene_file = opened;
+        }
     }
     // Errors name the file as found, which may differ from the name given in letter case.
     const std::string& found = read.path.empty() ? input : read.path;
@@ -292,10 +310,6 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
 
     // The scene as found, and the file the output would replace: a scene named x.txt, -o naming
     // the scene in another letter case or through a link, or standard output appending to it.
-    const std::optional<FileIdentity> scene_file = regular_file(scene_info);
-    const std::optional<FileIdentity> output_identity =
-        output_descriptor ? identity_of_descriptor(*output_descriptor)
-                          : identity_of_path(written_output);
     const bool replaces_scene =
         scene_file &&
         (scene_file == output_identity ||

@@ -28,8 +28,10 @@ class RunOutputs final {
 public:
     /// The scene whose object file `path` is, when this run has written that file already.
     std::optional<std::string> written_from(const std::string& path) const;
+    std::optional<std::string> written_from(const FileIdentity& file) const;
     /// Notes that `path` now holds the object file of `scene`.
     void add(const std::string& path, const std::string& scene);
+    void add(const FileIdentity& file, const std::string& scene);
 
 private:
     // Compact, for runs of many thousand scenes: the scenes' names side by side, the outputs
@@ -51,8 +53,10 @@ private:
 /// of them, and prints each failure to standard error as it becomes known.
 class ObjectFileWriter final {
 public:
-    /// The scene whose object file `path` is, when this run writes that file already.
-    std::optional<std::string> written_from(const std::string& path) const;
+    /// The scene whose object file `path` is, when this run writes that file already; `file`
+    /// is the file `path` names now, when there is one.
+    std::optional<std::string> written_from(const std::string& path,
+                                            const std::optional<FileIdentity>& file) const;
     /// Writes `bytes` as the object file `path` of `scene`, at once or with the files that
     /// follow; false when it has failed already.
     bool write(const std::string& path, const std::string& bytes, const std::string& scene);

@@ -108,8 +108,18 @@ std::vector<AtomicWriteBatch::Outcome> AtomicWriteBatch::commit() {
         if (!outcomes[i].result.ok()) {
             continue;
         }
+        // The file that takes the target's place: the temporary file renamed, or the target
+        // itself rewritten in place.
+        FileIdentity file = m_places[i].file;
+        if (renames[i]) {
+            file = identity_of_descriptor(m_writes[i]->descriptor()).value_or(FileIdentity{});
+        }
         outcomes[i].result = m_writes[i]->commit();
-        if (outcomes[i].result.ok() && renames[i]) {
+        if (!outcomes[i].result.ok()) {
+            continue;
+        }
+        outcomes[i].file = file;
+        if (renames[i]) {
             by_directory[m_places[i].directory].push_back(i);
         }
     }

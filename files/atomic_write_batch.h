@@ -21,12 +21,15 @@ namespace motifs {
 class AtomicWriteBatch final {
 public:
     /// As many files as a batch holds open at once, fewer where the process may open fewer
-    /// descriptors (see full()).
-    static constexpr std::size_t Capacity = 256;
+    /// descriptors (see full()). Each batch costs a flush of each file system and of each
+    /// directory, so the more a batch holds, the fewer flushes a run waits for; each file held
+    /// costs a descriptor and a few hundred bytes.
+    static constexpr std::size_t Capacity = 1024;
 
     struct Outcome {
         std::string path;
         FileResult result;
+        FileIdentity file; // the file now at `path`, when written; unknown when not known
     };
 
     /// Prepares `bytes` for `path`; a failure leaves the target as it was and adds nothing.

@@ -60,6 +60,24 @@ void remove_pending(const PendingFile& file) {
     }
 }
 
+namespace {
+
+// The process's id, asked for once; a child made by fork() asks again.
+std::atomic<pid_t> g_pid{0};
+
+pid_t own_pid() {
+    static const bool reset_in_children =
+        ::pthread_atfork(nullptr, nullptr, [] { g_pid.store(0); }) == 0;
+    pid_t pid = g_pid.load();
+    if (pid == 0 || !reset_in_children) {
+        pid = ::getpid();
+        g_pid.store(pid);
+    }
+    return pid;
+}
+
+} // namespace
+
 const std::string& host_label() {
     static const std::string label = [] {
         char name[HOST_NAME_MAX + 1] = {};
@@ -75,7 +93,7 @@ const std::string& host_label() {
 
 std::string temporary_name(TemporaryRole role) {
     static unsigned counter = 0;
-    return std::string(Prefix) + host_label() + "-" + std::to_string(::getpid()) + "-" +
+    return std::string(Prefix) + host_label() + "-" + std::to_string(own_pid()) + "-" +
            std::to_string(++counter) +
            std::string(role == TemporaryRole::Old_Copy ? Old_Suffix : New_Suffix);
 }

@@ -29,7 +29,7 @@ struct PendingFile {
 };
 
 /// As many names as can be pending at once: a batch's files, with room to spare.
-inline constexpr std::size_t Pending_Max = 256 + 16;
+inline constexpr std::size_t Pending_Max = 1024 + 16;
 
 /// Notes `file` as a temporary file to remove should the process end by a signal. It must
 /// neither change nor go until remove_pending(file): the handler reads it.

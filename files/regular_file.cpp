@@ -8,14 +8,9 @@
 #include <unistd.h>
 
 #include "files/descriptor_io.h"
+#include "files/file_identity.h"
 
 namespace motifs {
-
-FileDescriptor::~FileDescriptor() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
-}
 
 OpenedFile open_regular_file(const std::string& path) {
     OpenedFile opened;
@@ -47,6 +42,7 @@ OpenedFile open_regular_file(const std::string& path) {
     }
     // O_NONBLOCK may stay: it changes nothing for the reads of a regular file.
     opened.fd = fd;
+    opened.identity = identity_of(after);
     return opened;
 }
 
@@ -59,7 +55,7 @@ FileResult read_regular_file(const std::string& path, std::size_t most, std::str
     if (opened.fd < 0) {
         return FileResult::failure(FileAction::Read, path, std::strerror(opened.error));
     }
-    const FileDescriptor file(opened.fd);
+    const Descriptor file(opened.fd);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
         return FileResult::failure(FileAction::Read, path, std::strerror(errno));

@@ -3,27 +3,15 @@
 #include <cstddef>
 #include <string>
 
+#include "files/file_identity.h"
 #include "files/file_result.h"
 
 namespace motifs {
 
-/// A descriptor closed when it goes.
-class FileDescriptor final {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor();
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 /// What opening a file for reading gave: a descriptor, or the errno, or 0 with `not_regular`.
 struct OpenedFile {
     int fd = -1;
+    FileIdentity identity; // the file opened, known with fd
     int error = 0;
     bool not_regular = false;
 };

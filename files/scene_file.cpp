@@ -15,6 +15,7 @@
 
 #include "files/atomic_write.h"
 #include "files/descriptor_io.h"
+#include "files/file_identity.h"
 #include "files/regular_file.h"
 #include "files/scene_file_parser.h"
 #include "scene/paths.h"
@@ -151,7 +152,7 @@ FileResult Sauver_Scene(const Scene& scene) {
 namespace {
 
 FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::string& chosen,
-                                    SceneFileLines* lines) {
+                                    SceneFileLines* lines, FileIdentity* file) {
     chosen = path;
     OpenedFile opened = open_regular_file(path);
     if (opened.error == ENOENT) {
@@ -171,8 +172,11 @@ FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::
     if (opened.fd < 0) {
         return cannot_read(chosen, std::strerror(opened.error));
     }
-    const FileDescriptor file(opened.fd);
-    return read_scene_descriptor(file.get(), chosen, scene, lines);
+    if (file != nullptr) {
+        *file = opened.identity;
+    }
+    const Descriptor opened_file(opened.fd);
+    return read_scene_descriptor(opened_file.get(), chosen, scene, lines);
 }
 
 } // namespace
@@ -202,9 +206,10 @@ FileResult read_scene_descriptor(int fd, const std::string& name, Scene& scene,
     return result;
 }
 
-FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines) {
+FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines,
+                           FileIdentity* file) {
     std::string chosen;
-    FileResult result = read_scene_file_as_found(path, scene, chosen, lines);
+    FileResult result = read_scene_file_as_found(path, scene, chosen, lines, file);
     result.path = std::move(chosen);
     return result;
 }

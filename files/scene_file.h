@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_identity.h"
 #include "files/file_result.h"
 #include "files/scene_file_parser.h"
 #include "scene/scene.h"
@@ -25,8 +26,9 @@ FileResult Sauver_Scene(const Scene& scene);
 /// file is an error and is not created; when `path` ends in ".scn" and is missing, a file in
 /// the same directory whose name differs from it only in letter case (vague.SCN) is read; the
 /// result's `path` names the file read. When `lines` is given, a good read fills it with the
-/// line of every value read.
-FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines = nullptr);
+/// line of every value read; when `file` is, it receives the file opened (unknown when none).
+FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines = nullptr,
+                           FileIdentity* file = nullptr);
 
 /// Reads a scene file from a descriptor already open, such as standard input, by the same rules
 /// as read_scene_file; `name` is what the message calls it. A pipe is read until its last value

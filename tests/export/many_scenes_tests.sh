@@ -37,7 +37,8 @@ case_across_batches() {
     printf 'old\r\n' >s0300.txt
     one_image_scene s0000.bak 0
     local status=0
-    "$program" s*.scn s0000.bak 2>"$work/stderr" || status=$?
+    # Few descriptors, so that a batch holds fewer files than the run has scenes.
+    (ulimit -n 128 && "$program" s*.scn s0000.bak) 2>"$work/stderr" || status=$?
     [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
     [[ $(wc -l <"$work/stderr") -eq 2 ]] || fail "expected two error lines"
     grep -q '^motifs-export: s0300\.scn:2: ' "$work/stderr" || fail "no error for s0300.scn"
