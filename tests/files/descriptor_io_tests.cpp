@@ -79,7 +79,8 @@ TEST_F(InterruptedByASignal, PipeReadStillGetsTheData) {
         writer.join();
         EXPECT_EQ(got, 4) << std::strerror(error);
         EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), "data");
-        EXPECT_EQ(g_signals.load(), 10);
+        // Signals of one kind that wait together land once: at least one landed.
+        EXPECT_GT(g_signals.load(), 0);
     }
 }
 
