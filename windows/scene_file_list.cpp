@@ -1,18 +1,18 @@
 #include "windows/scene_file_list.h"
 
-#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
 
 #include "windows/directory_reader.h"
+#include "windows/directory_watch.h"
 
 namespace motifs {
 
 SceneFileList::SceneFileList(QWidget* parent, DirectoryReader* reader)
     : QListWidget(parent), m_reader(reader != nullptr ? reader : new DirectoryReader(this)),
-      m_watcher(new QFileSystemWatcher(this)) {
+      m_watch(new DirectoryWatch(this)) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Every row is one line of text in the list's font: the view lays out thousands of files
     // from one row's size instead of asking each of them.
@@ -26,18 +26,15 @@ SceneFileList::SceneFileList(QWidget* parent, DirectoryReader* reader)
         }
     });
     // A scene just saved into the directory shown must be there to choose the next time.
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SceneFileList::refresh);
+    connect(m_watch, &DirectoryWatch::changed, this, &SceneFileList::refresh);
     connect(m_reader, &DirectoryReader::finished, this, &SceneFileList::show_contents);
 }
 
 void SceneFileList::set_directory(const QString& directory) {
-    if (!m_watcher->directories().isEmpty()) {
-        m_watcher->removePaths(m_watcher->directories());
-    }
     m_directory = directory;
     // Where the system cannot watch (no notifications, too many watches), the list stays as
     // it was listed.
-    static_cast<void>(m_watcher->addPath(directory));
+    m_watch->watch(directory);
     m_listing = true;
     m_refreshing = false;
     m_refresh_again = false;

@@ -3,11 +3,10 @@
 #include <QListWidget>
 #include <QString>
 
-class QFileSystemWatcher;
-
 namespace motifs {
 
 class DirectoryReader;
+class DirectoryWatch;
 struct DirectoryContents;
 
 /// The files of one directory whose names match "*.SCN" in any letter case, sorted by name.
@@ -48,7 +47,7 @@ private:
     void show_again(const QStringList& names);
 
     DirectoryReader* m_reader;
-    QFileSystemWatcher* m_watcher;
+    DirectoryWatch* m_watch;
     QString m_directory;
     bool m_listing = false;       // the read asked for by set_directory has not come
     bool m_refreshing = false;    // a read asked for by refresh has not come
