@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "files/atomic_write.h"
+#include "files/letter_case.h"
 #include "scene/paths.h"
 
 namespace motifs {
@@ -100,12 +101,16 @@ FileResult format_object_file(const Scene& scene, std::string& bytes, const Scen
 }
 
 FileResult Generer_Fichier_Objet(const Scene& scene) {
+    const WritePath target = path_for_writing(object_file_path(scene));
+    if (target.refused) {
+        return *target.refused;
+    }
     std::string bytes;
     if (FileResult formatted = format_object_file(scene, bytes); !formatted.ok()) {
-        formatted.path = object_file_path(scene);
+        formatted.path = target.path;
         return formatted;
     }
-    return write_file_atomically(object_file_path(scene), bytes);
+    return write_file_atomically(target.path, bytes);
 }
 
 } // namespace motifs

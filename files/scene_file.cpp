@@ -16,6 +16,7 @@
 #include "files/atomic_write.h"
 #include "files/descriptor_io.h"
 #include "files/file_identity.h"
+#include "files/letter_case.h"
 #include "files/regular_file.h"
 #include "files/scene_file_parser.h"
 #include "scene/paths.h"
@@ -45,67 +46,16 @@ FileResult cannot_read(const std::string& path, const std::string& reason) {
     return FileResult::failure(FileAction::Read, path, reason);
 }
 
-char lower(char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
-}
-
-bool same_up_to_letter_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
-}
-
 bool has_scene_extension(const std::string& path) {
     return path.size() >= Extension_Length &&
            same_up_to_letter_case(std::string_view(path).substr(path.size() - Extension_Length),
                                   Scene_Extension);
 }
 
-struct CaseMatch {
-    std::optional<std::string> path;
-    std::vector<std::string> rivals; // several names fit equally well
-};
-
-// The file beside `path` whose name is the same up to ASCII letter case. One that differs in
-// the extension alone (vague.SCN for vague.scn) is what the file lists show and is preferred;
-// when several fit equally well none is taken, since any choice could be the wrong scene.
-CaseMatch find_by_letter_case(const std::string& path) {
-    const std::filesystem::path wanted(path);
-    const std::string name = wanted.filename().string();
-    const std::string_view stem = std::string_view(name).substr(0, name.size() - Extension_Length);
-    const std::filesystem::path directory =
-        wanted.has_parent_path() ? wanted.parent_path() : std::filesystem::path(".");
-
-    std::vector<std::string> same_stem;
-    std::vector<std::string> others;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string candidate = it->path().filename().string();
-        std::error_code ignored;
-        if (!same_up_to_letter_case(candidate, name) || it->is_directory(ignored)) {
-            continue;
-        }
-        (candidate.compare(0, stem.size(), stem) == 0 ? same_stem : others).push_back(candidate);
-    }
-
-    std::vector<std::string>& best = same_stem.empty() ? others : same_stem;
-    CaseMatch match;
-    if (best.size() == 1) {
-        match.path = (directory / best.front()).string();
-    } else if (best.size() > 1) {
-        std::sort(best.begin(), best.end());
-        match.rivals = std::move(best);
-    }
-    return match;
-}
-
 FileResult not_found(const std::string& path, const std::vector<std::string>& rivals) {
     std::string reason = "file not found";
     if (!rivals.empty()) {
-        reason += ", and several files have its name up to letter case:";
-        for (std::size_t i = 0; i < rivals.size(); ++i) {
-            reason += (i == 0 ? " " : ", ") + file_name_for_message(rivals[i]);
-        }
+        reason += ", and " + several_by_letter_case(rivals);
     }
     return cannot_read(path, reason);
 }
@@ -141,25 +91,29 @@ std::string format_scene_file(const Scene& scene) {
 }
 
 FileResult Sauver_Scene(const Scene& scene) {
-    const std::string path = scene_file_path(scene);
+    const WritePath target = path_for_writing(scene_file_path(scene));
+    if (target.refused) {
+        return *target.refused;
+    }
     if (scene.Nombre_Images > Image_Max) {
-        return FileResult::failure(FileAction::Write, path,
+        return FileResult::failure(FileAction::Write, target.path,
                                    image_count_above_limit(scene.Nombre_Images));
     }
-    return write_file_atomically(path, format_scene_file(scene));
+    return write_file_atomically(target.path, format_scene_file(scene));
 }
 
 namespace {
 
 FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::string& chosen,
-                                    SceneFileLines* lines, FileIdentity* file) {
+                                    SceneFileLines* lines, FileIdentity* file,
+                                    bool by_letter_case) {
     chosen = path;
     OpenedFile opened = open_regular_file(path);
     if (opened.error == ENOENT) {
-        if (!has_scene_extension(path)) {
+        if (!by_letter_case || !has_scene_extension(path)) {
             return not_found(path, {});
         }
-        const CaseMatch match = find_by_letter_case(path);
+        const LetterCaseMatch match = find_by_letter_case(path);
         if (!match.path) {
             return not_found(path, match.rivals);
         }
@@ -209,9 +163,14 @@ FileResult read_scene_descriptor(int fd, const std::string& name, Scene& scene,
 FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines,
                            FileIdentity* file) {
     std::string chosen;
-    FileResult result = read_scene_file_as_found(path, scene, chosen, lines, file);
+    FileResult result = read_scene_file_as_found(path, scene, chosen, lines, file, true);
     result.path = std::move(chosen);
     return result;
+}
+
+FileResult read_named_scene_file(const std::string& path, Scene& scene) {
+    std::string chosen;
+    return read_scene_file_as_found(path, scene, chosen, nullptr, nullptr, false);
 }
 
 FileResult parse_scene_file(std::string_view bytes, Scene& scene) {

@@ -16,8 +16,10 @@ namespace motifs {
 /// Sauver_Scene refuses such a scene.
 std::string format_scene_file(const Scene& scene);
 
-/// Writes the scene file at the scene's path, replacing it whole or not at all. A count above
-/// 100, which no reader would take back, is an error and writes nothing.
+/// Writes the scene file at the scene's path, replacing it whole or not at all; where no file
+/// has that name, a file whose name differs from it in letter case alone is the one replaced
+/// (path_for_writing). A count above 100, which no reader would take back, is an error and
+/// writes nothing.
 FileResult Sauver_Scene(const Scene& scene);
 
 /// Reads the scene file at `path` into Nombre_Images and the cells of slots 0..count, and
@@ -29,6 +31,11 @@ FileResult Sauver_Scene(const Scene& scene);
 /// line of every value read; when `file` is, it receives the file opened (unknown when none).
 FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines = nullptr,
                            FileIdentity* file = nullptr);
+
+/// Reads the file at `path` itself, by the same rules as read_scene_file, but never another
+/// whose name differs from it in letter case: the file a user named, on a command line or by
+/// dropping it.
+FileResult read_named_scene_file(const std::string& path, Scene& scene);
 
 /// Reads a scene file from a descriptor already open, such as standard input, by the same rules
 /// as read_scene_file; `name` is what the message calls it. A pipe is read until its last value
