@@ -114,11 +114,16 @@ void SceneEditor::end_step(std::int16_t image_before) {
     }
 }
 
-void SceneEditor::show_history_image(std::optional<std::int16_t> image) {
-    if (!image) {
+void SceneEditor::show_restored(const std::optional<History::Restored>& restored) {
+    if (!restored) {
         return;
     }
-    set_image_field(*image);
+    if (restored->place) {
+        m_scene.Chemin = restored->place->chemin;
+        m_scene.Nom_Scene = restored->place->nom_scene;
+        m_view.set_path_label_text(restored->place->path_label);
+    }
+    set_image_field(restored->image);
     m_view.set_count_label(m_scene.Nombre_Images);
 }
 
@@ -128,7 +133,7 @@ void SceneEditor::undo() {
     }
     // A change made outside any rule so far is a step of its own, the one to take back first.
     end_step(m_scene.Image_Courante);
-    show_history_image(m_history.undo(m_scene));
+    show_restored(m_history.undo(m_scene));
 }
 
 void SceneEditor::redo() {
@@ -136,11 +141,17 @@ void SceneEditor::redo() {
         return;
     }
     end_step(m_scene.Image_Courante);
-    show_history_image(m_history.redo(m_scene));
+    show_restored(m_history.redo(m_scene));
 }
 
-void SceneEditor::scene_loaded() {
-    end_step(m_scene.Image_Courante);
+ScenePlace SceneEditor::place() const {
+    return {m_scene.Chemin, m_scene.Nom_Scene, m_view.path_label_text()};
+}
+
+void SceneEditor::scene_loaded(const std::optional<ScenePlace>& before) {
+    const ScenePlace after = place();
+    m_history.commit(m_scene, m_scene.Image_Courante, m_scene.Image_Courante,
+                     History::PlaceChange{before.value_or(after), after});
 }
 
 void SceneEditor::start_drag(int row, int column) {

@@ -72,8 +72,15 @@ public:
     /// Makes the last step taken back again, and the image it left current.
     void redo();
 
-    /// A scene file was read into the scene: the load becomes one step that undo takes back.
-    void scene_loaded();
+    /// Where the scene's files go now, and what the path label says of it.
+    ScenePlace place() const;
+
+    /// A scene file was read into the scene, which stood at `before` until the load chose the
+    /// file: the load becomes one step, and undo takes back its cells, its count and its place
+    /// (Chemin, Nom_Scene, the path label), so that a save after it writes where the earlier
+    /// scene belonged; redo puts the loaded file's place back. Without `before`, the load left
+    /// the place as it was.
+    void scene_loaded(const std::optional<ScenePlace>& before = std::nullopt);
 
     /// The pointer, pressed on the cell, left it with the button held: the cell is toggled as
     /// a click does, and every cell the drag enters afterwards takes the state it took. The
@@ -128,7 +135,7 @@ private:
 
     /// Ends a user's step begun with `image_before` current, unless a drag holds it open.
     void end_step(std::int16_t image_before);
-    void show_history_image(std::optional<std::int16_t> image);
+    void show_restored(const std::optional<History::Restored>& restored);
     void copy_slot(int from, int to);
     void clear_slot(int image);
     bool current_in_scene() const;

@@ -21,8 +21,12 @@ void History::forget(const Scene& scene) {
     m_cells = 0;
 }
 
-bool History::commit(const Scene& scene, std::int16_t image_before, std::int16_t image_after) {
-    Step step{{}, m_count, scene.Nombre_Images, image_before, image_after};
+bool History::commit(const Scene& scene, std::int16_t image_before, std::int16_t image_after,
+                     const std::optional<PlaceChange>& place) {
+    Step step{{}, m_count, scene.Nombre_Images, image_before, image_after, std::nullopt};
+    if (place && place->before != place->after) {
+        step.place = place;
+    }
     for (int row = 0; row < Rows; ++row) {
         for (int column = 0; column < Columns; ++column) {
             const auto& now = scene.Motifs[row][column];
@@ -37,7 +41,7 @@ bool History::commit(const Scene& scene, std::int16_t image_before, std::int16_t
             }
         }
     }
-    if (step.cells.empty() && step.count_before == step.count_after) {
+    if (step.cells.empty() && step.count_before == step.count_after && !step.place) {
         return false;
     }
     m_count = scene.Nombre_Images;
@@ -75,28 +79,38 @@ void History::apply(const Step& step, bool forward, Scene& scene) {
     m_count = scene.Nombre_Images;
 }
 
-std::optional<std::int16_t> History::undo(Scene& scene) {
+std::optional<History::Restored> History::undo(Scene& scene) {
     if (!can_undo()) {
         return std::nullopt;
     }
     --m_done;
-    apply(m_steps[m_done], false, scene);
-    return m_steps[m_done].image_before;
+    const Step& step = m_steps[m_done];
+    apply(step, false, scene);
+    return Restored{step.image_before,
+                    step.place ? std::optional<ScenePlace>(step.place->before) : std::nullopt};
 }
 
-std::optional<std::int16_t> History::redo(Scene& scene) {
+std::optional<History::Restored> History::redo(Scene& scene) {
     if (!can_redo()) {
         return std::nullopt;
     }
-    apply(m_steps[m_done], true, scene);
+    const Step& step = m_steps[m_done];
+    apply(step, true, scene);
     ++m_done;
-    return m_steps[m_done - 1].image_after;
+    return Restored{step.image_after,
+                    step.place ? std::optional<ScenePlace>(step.place->after) : std::nullopt};
 }
 
 std::size_t History::memory_bytes() const {
     std::size_t bytes = sizeof(*this);
     for (const Step& step : m_steps) {
         bytes += sizeof(Step) + step.cells.capacity() * sizeof(CellChange);
+        if (step.place) {
+            for (const ScenePlace* place : {&step.place->before, &step.place->after}) {
+                bytes += place->chemin.capacity() + place->nom_scene.capacity() +
+                         place->path_label.capacity();
+            }
+        }
     }
     return bytes;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/scene.h"
+#include "scene/scene_place.h"
 
 namespace motifs {
 
@@ -27,20 +28,34 @@ public:
     /// Takes the scene as it stands as the start, with no step to undo or redo.
     void forget(const Scene& scene);
 
+    /// A step that also moved the scene's place, as a load does: from `before` to `after`.
+    struct PlaceChange {
+        ScenePlace before;
+        ScenePlace after;
+    };
+
     /// Ends a step: what changed since the last one becomes a step, made on `image_before`
-    /// and leaving `image_after` current. Returns false, adding nothing, when nothing changed.
-    /// A new step drops whatever could have been redone.
-    bool commit(const Scene& scene, std::int16_t image_before, std::int16_t image_after);
+    /// and leaving `image_after` current, with the place it moved, if any. Returns false,
+    /// adding nothing, when nothing changed. A new step drops whatever could have been redone.
+    bool commit(const Scene& scene, std::int16_t image_before, std::int16_t image_after,
+                const std::optional<PlaceChange>& place = std::nullopt);
 
     bool can_undo() const { return m_done > 0; }
     bool can_redo() const { return m_done < m_steps.size(); }
 
-    /// Puts the cells and the count back as they were before the last step done; returns the
-    /// image that was current before it, or nothing when there is no step to undo.
-    std::optional<std::int16_t> undo(Scene& scene);
+    /// What undo or redo leaves current: the image, and the place when the step moved it.
+    struct Restored {
+        std::int16_t image;
+        std::optional<ScenePlace> place;
+    };
 
-    /// Makes the last step undone again; returns the image it left current.
-    std::optional<std::int16_t> redo(Scene& scene);
+    /// Puts the cells and the count back as they were before the last step done; returns the
+    /// image that was current before it and the place the step left, or nothing when there is
+    /// no step to undo.
+    std::optional<Restored> undo(Scene& scene);
+
+    /// Makes the last step undone again; returns the image and the place it left.
+    std::optional<Restored> redo(Scene& scene);
 
     /// The steps kept, done and undone.
     std::size_t steps() const { return m_steps.size(); }
@@ -60,6 +75,7 @@ private:
         std::int16_t count_after;
         std::int16_t image_before;
         std::int16_t image_after;
+        std::optional<PlaceChange> place;
     };
 
     void apply(const Step& step, bool forward, Scene& scene);

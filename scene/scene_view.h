@@ -30,6 +30,10 @@ public:
     /// Puts the number into the count label.
     virtual void set_count_label(std::int16_t count) = 0;
 
+    /// The text the scene-path label shows, and a new one for it.
+    virtual std::string path_label_text() const = 0;
+    virtual void set_path_label_text(const std::string& text) = 0;
+
     /// Whether the AUTOMATIC button shows playback running (green) right now: its colour is
     /// the playback state.
     virtual bool playback_shown_running() const = 0;

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,7 +21,6 @@
 #include <QTimer>
 
 #include "files/object_file.h"
-#include "scene/dialog_names.h"
 #include "scene/paths.h"
 #include "scene/playback_interval.h"
 #include "windows/about.h"
@@ -311,6 +309,14 @@ void Mainform::set_playback_interval(std::int16_t milliseconds) {
     m_playback_timer->setInterval(milliseconds);
 }
 
+std::string Mainform::path_label_text() const {
+    return m_path_label->text().toStdString();
+}
+
+void Mainform::set_path_label_text(const std::string& text) {
+    set_path_label(QString::fromStdString(text));
+}
+
 void Mainform::set_path_label(const QString& text) {
     m_path_label->set_path(text);
 }
@@ -342,7 +348,13 @@ void Mainform::show_load_dialog() {
     // Made on first use, so that nothing of it costs at start; its close box discards it.
     if (m_charger == nullptr) {
         m_charger = new Charger(m_scene, *this, Drives::of_this_system(), this);
-        connect(m_charger, &Charger::loaded, this, [this] { m_editor.scene_loaded(); });
+        connect(m_charger, &Charger::loaded, this,
+                [this] { m_editor.scene_loaded(m_place_before_dialog); });
+    }
+    // The dialog's name field moves Chemin and Nom_Scene as it is typed in: a load from it
+    // comes from where the scene stood when the dialog came up.
+    if (!m_charger->isVisible()) {
+        m_place_before_dialog = m_editor.place();
     }
     present(m_charger);
 }
@@ -364,22 +376,13 @@ void Mainform::show_about() {
 }
 
 void Mainform::open_scene_file(const QString& path) {
-    const QFileInfo file(path);
-    QString name = file.fileName();
-    if (name.endsWith(QLatin1StringView(Scene_Extension), Qt::CaseInsensitive)) {
-        name.chop(static_cast<qsizetype>(std::strlen(Scene_Extension)));
-    }
-    const std::string chemin = m_scene.Chemin;
-    const std::string nom_scene = m_scene.Nom_Scene;
-    load_name_changed(m_scene, to_scene_path(file.absolutePath()), name.toStdString());
-    if (const FileResult result = load_named_scene(m_scene, *this); !result.ok()) {
-        // Nothing of the scene changed; where its files go stays as it was too.
-        load_name_changed(m_scene, chemin, nom_scene);
+    const ScenePlace before = m_editor.place();
+    if (const FileResult result = load_scene_file(m_scene, *this, path); !result.ok()) {
         show_message(this, QString::fromStdString(result.message()));
         return;
     }
     // A file opened this way is a step that undo takes back, as a load from the dialog is.
-    m_editor.scene_loaded();
+    m_editor.scene_loaded(before);
 }
 
 bool Mainform::eventFilter(QObject* watched, QEvent* event) {

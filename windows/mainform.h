@@ -56,6 +56,8 @@ public:
     void show_playback_running(bool running) override;
     void set_playback_timer(bool enabled) override;
     void set_playback_interval(std::int16_t milliseconds) override;
+    std::string path_label_text() const override;
+    void set_path_label_text(const std::string& text) override;
     void set_path_label(const QString& text) override;
 
     /// Hides every window, stops playback and ends the process, whatever is open.
@@ -67,10 +69,10 @@ public:
     /// Shows the About window without blocking, creating it when it is not there.
     void show_about();
 
-    /// Loads the scene file at `path` as the Load dialog's "Load" does: Chemin and Nom_Scene
-    /// from the path (the name without its ".scn"), the file read, the labels updated. A file
-    /// that cannot be read says why in a message and leaves the scene, Chemin and Nom_Scene
-    /// as they were.
+    /// Loads the scene file at `path` itself, as the Load dialog's "Load" does: the file read,
+    /// Chemin and Nom_Scene from the path (the name without its ".scn"), the labels updated,
+    /// one step of the history. A file that cannot be read says why in a message and leaves
+    /// the scene, Chemin and Nom_Scene as they were.
     void open_scene_file(const QString& path);
 
     /// Imports the GIF or PNG at `path` as the scene (its frames become the images, one step;
@@ -130,6 +132,7 @@ private:
     QTimer* m_playback_timer = nullptr;
     QPointer<About> m_about;
     QPointer<Charger> m_charger;
+    ScenePlace m_place_before_dialog; // where the scene stood when the Load dialog came up
     QPointer<Sauver> m_sauver;
 };
 

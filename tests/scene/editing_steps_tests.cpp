@@ -347,5 +347,55 @@ TEST_F(StepsTest, DeleteAfterALoadOfCountZeroRefuses) {
     EXPECT_TRUE(view.effects.empty());
 }
 
+// A load moves the scene's place too: undo gives back the place the scene stood at (where a
+// save then writes), redo the loaded file's; the steps around it leave the place alone.
+TEST_F(StepsTest, UndoOfALoadGivesBackWhereTheSceneStood) {
+    view.path_label = "/home/ada/Sans_Nom.SCN";
+    editor.toggle_cell(2, 3);
+    const ScenePlace earlier = editor.place();
+    const Scene::Store earlier_store = scene.Motifs;
+
+    // The load: the file's cells and count, its directory and name, the label naming it.
+    scene.Chemin = "/scenes";
+    scene.Nom_Scene = "good";
+    view.path_label = "/scenes/good.scn";
+    scene.Nombre_Images = 4;
+    scene.cell(3, 3, 4) = 1;
+    scene.cell(2, 3, 1) = 0;
+    editor.scene_loaded(earlier);
+    const ScenePlace loaded = editor.place();
+    editor.toggle_cell(5, 5); // a step after the load, on its image 1
+
+    editor.undo();
+    EXPECT_EQ(editor.place(), loaded);
+    editor.undo();
+    EXPECT_EQ(editor.place(), earlier);
+    EXPECT_EQ(scene.Motifs, earlier_store);
+    EXPECT_EQ(scene.Nombre_Images, 1);
+    EXPECT_EQ(view.path_label, "/home/ada/Sans_Nom.SCN");
+    EXPECT_EQ(view.field, "1");
+
+    editor.redo();
+    EXPECT_EQ(editor.place(), loaded);
+    EXPECT_EQ(scene.Nombre_Images, 4);
+    EXPECT_EQ(scene.cell(3, 3, 4), 1);
+}
+
+// A load that brings the very cells the scene had still moves its place: a step of its own.
+TEST_F(StepsTest, ALoadOfTheSameCellsElsewhereIsAStep) {
+    const ScenePlace earlier = editor.place();
+    scene.Nom_Scene = "copy";
+    view.path_label = "copy.scn";
+    editor.scene_loaded(earlier);
+    ASSERT_EQ(editor.history().steps(), 1U);
+    editor.undo();
+    EXPECT_EQ(editor.place(), earlier);
+
+    // Without a place of its own, a load that changed nothing is no step.
+    editor.redo();
+    editor.scene_loaded();
+    EXPECT_EQ(editor.history().steps(), 1U);
+}
+
 } // namespace
 } // namespace motifs

@@ -41,6 +41,11 @@ public:
         effects.push_back("count " + std::to_string(count));
         count_label = std::to_string(count);
     }
+    std::string path_label_text() const override { return path_label; }
+    void set_path_label_text(const std::string& text) override {
+        effects.push_back("path " + text);
+        path_label = text;
+    }
     bool playback_shown_running() const override { return running; }
     void show_playback_running(bool now_running) override {
         effects.push_back(now_running ? "green" : "red");
@@ -58,6 +63,7 @@ public:
     std::array<std::array<bool, Columns>, Rows> grid{};
     std::string field = "1";
     std::string count_label = "1";
+    std::string path_label;
     bool running = false; // AUTOMATIC green
     bool timer = false;
 

@@ -44,10 +44,10 @@ TEST(History, UndoAndRedoGiveBackEveryCellAndTheCount) {
     const Scene after = scene;
     ASSERT_TRUE(history.commit(scene, 4, 9));
 
-    EXPECT_EQ(history.undo(scene), std::optional<std::int16_t>(4));
+    EXPECT_EQ(history.undo(scene)->image, 4);
     EXPECT_EQ(scene, start);
     EXPECT_FALSE(history.can_undo());
-    EXPECT_EQ(history.redo(scene), std::optional<std::int16_t>(9));
+    EXPECT_EQ(history.redo(scene)->image, 9);
     EXPECT_EQ(scene, after);
     EXPECT_FALSE(history.can_redo());
 }

@@ -44,6 +44,8 @@ private slots:
         write_file(m_dir->filePath(u"UPPER.SCN"_s), make_scene_file(2));
         write_file(m_dir->filePath(u"a.b.scn"_s), make_scene_file(4));
         write_file(m_dir->filePath(u"bad.scn"_s), "x\r\n");
+        write_file(m_dir->filePath(u"Both.SCN"_s), make_scene_file(5));
+        write_file(m_dir->filePath(u"Both.scn"_s), make_scene_file(6));
         m_f = std::make_unique<MainformFixture>();
         QVERIFY(m_f->ready);
     }
@@ -63,8 +65,9 @@ private slots:
         // The name is the file's less its extension, not the dialog's first-dot rule.
         QTest::newRow("a dot inside the name") << "a.b.scn"
                                                << "a.b" << 4;
-        QTest::newRow("no extension given") << "vague"
-                                            << "vague" << 3;
+        // The file named itself, when another differs from it in letter case alone.
+        QTest::newRow("beside another letter case") << "Both.SCN"
+                                                    << "Both" << 5;
     }
 
     void opens_a_scene_as_the_load_dialog_does() {
@@ -87,6 +90,9 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::newRow("not a scene") << "bad.scn";
         QTest::newRow("no such file") << "missing.scn";
+        // The file named, never another: not vague.scn for vague, nor UPPER.SCN for upper.scn.
+        QTest::newRow("no extension given") << "vague";
+        QTest::newRow("another letter case") << "upper.scn";
     }
 
     void unreadable_file_says_why_and_keeps_the_start_up_scene() {
