@@ -1,8 +1,8 @@
 #include "files/letter_case.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cerrno>
+#include <filesystem>
 
 #include <sys/stat.h>
 

@@ -87,7 +87,9 @@ std::vector<WriteCase> cases_for(const std::string& lower, const std::string& up
         {"the exact name", {"vague" + lower, "vague" + upper}, {}, "vague" + lower},
         {"only another letter case", {"vague" + upper}, {}, "vague" + upper},
         {"the whole name in another case", {"VAGUE" + upper}, {}, "VAGUE" + upper},
-        {"the extension alone differing wins", {"VAGUE" + lower, "vague" + upper}, {},
+        {"the extension alone differing wins",
+         {"VAGUE" + lower, "vague" + upper},
+         {},
          "vague" + upper},
         {"several equally near", {"VAGUE" + upper, "Vague" + lower}, {}, ""},
         {"a directory is no match", {}, {"vague" + upper}, "vague" + lower},
@@ -99,8 +101,7 @@ TEST(LetterCaseTest, SaveReplacesTheOneFileOfItsNameInAnyLetterCase) {
 }
 
 TEST(LetterCaseTest, GenerateFileReplacesTheOneFileOfItsNameInAnyLetterCase) {
-    check_writes(Object_Extension, cases_for(".txt", ".TXT"), Generer_Fichier_Objet,
-                 object_bytes);
+    check_writes(Object_Extension, cases_for(".txt", ".TXT"), Generer_Fichier_Objet, object_bytes);
 }
 
 // A file the user named is read as named: never another one of its name in another case.
