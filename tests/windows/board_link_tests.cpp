@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "fake_board.h"
 #include "mainform_fixture.h"
@@ -99,6 +100,12 @@ private slots:
         after([&] { m_f->click_led(1, 0); });
         after([&] { m_f->click(u"avancer"_s); });
         after([&] { m_f->click_led(6, 5); });
+        // A drag: each move paints the cells it enters, and goes as the grid then shows.
+        QWindow* handle = m_f->window.windowHandle();
+        QTest::mousePress(handle, Qt::LeftButton, {}, m_f->led_centre(3, 0));
+        after([&] { QTest::mouseMove(handle, m_f->led_centre(3, 2)); });
+        after([&] { QTest::mouseMove(handle, m_f->led_centre(3, 5)); });
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, m_f->led_centre(3, 5));
         after([&] { key(Qt::Key_Z, Qt::ControlModifier); });
         after([&] { key(Qt::Key_Z, Qt::ControlModifier); });
         after([&] { key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); });
@@ -123,7 +130,11 @@ private slots:
             images << m_current;
         }
         m_f->click(u"Auto"_s);
-        QCOMPARE(images, (QList<int>{2, 1, 2, 1}));
+        QList<int> cycle; // from image 1: 2, 3 ... the count, 1, 2 ...
+        for (int tick = 1; tick <= 4; ++tick) {
+            cycle << tick % m_f->scene.Nombre_Images + 1;
+        }
+        QCOMPARE(images, cycle);
         QCOMPARE(m_board->frames(played.size()), played);
         QCOMPARE(m_board->frames_within(150), QStringList{});
     }
