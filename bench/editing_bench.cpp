@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
 #include <QApplication>
 #include <QClipboard>
@@ -167,6 +168,8 @@ public:
     void set_image_field_text(const std::string& /*text*/) override {}
     std::string image_field_text() const override { return "1"; }
     void set_count_label(std::int16_t /*count*/) override {}
+    std::string path_label_text() const override { return {}; }
+    void set_path_label_text(const std::string& /*text*/) override {}
     bool playback_shown_running() const override { return false; }
     void show_playback_running(bool /*running*/) override {}
     void set_playback_timer(bool /*enabled*/) override {}
