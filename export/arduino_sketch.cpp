@@ -33,6 +33,42 @@ constexpr std::string_view Taken_Headers[] = {
     "string",
 };
 
+// The names the sketch declares itself, in the scan and the player, its locals too: an array of
+// one of them, or a macro or accessor the header makes of it, would clash with it or be shadowed
+// by it (which the strict build refuses).
+constexpr std::string_view Sketch_Names[] = {
+    "COLUMN_ON",
+    "MATRIX_COLUMN_LEVELS",
+    "MATRIX_COLUMN_PINS",
+    "MATRIX_ROWS",
+    "MATRIX_ROW_LEVELS",
+    "MATRIX_ROW_PINS",
+    "MATRIX_SLOT_BASE",
+    "ROW_ON",
+    "bit",
+    "image",
+    "interrupts",
+    "matrix_begin",
+    "matrix_columns",
+    "matrix_scan_started",
+    "matrix_show",
+    "matrix_slot_extra",
+    "pins",
+    "player_image",
+    "player_scans",
+    "player_show",
+    "row",
+    "value",
+};
+
+bool is_sketch_own_name(const std::string& array) {
+    const std::string macro = array_macro_prefix(array);
+    return std::any_of(std::begin(Sketch_Names), std::end(Sketch_Names), [&](std::string_view own) {
+        return own == array || own == array + "_row" || own == macro + "_COUNT" ||
+               own == macro + "_INTERVAL_MS";
+    });
+}
+
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     const auto lower = [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -68,7 +104,11 @@ bool is_sketch_name(std::string_view name) {
 
 std::string sketch_array_name(const std::string& name) {
     // The whole name is the stem: a dot in a sketch's name starts no extension.
-    return array_name_from_path(name + ".ino");
+    std::string array = array_name_from_path(name + ".ino");
+    if (is_sketch_own_name(array)) {
+        array += "_scene";
+    }
+    return array;
 }
 
 std::string format_arduino_sketch(const std::string& name, const std::string& array) {

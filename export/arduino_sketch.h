@@ -16,7 +16,8 @@ inline constexpr std::size_t Sketch_Name_Max = 63;
 bool is_sketch_name(std::string_view name);
 
 /// The C array's name in the sketch `name`'s header: the name made a C name as for a scene
-/// file's (array_name_from_path), so "my-wave" gives "my_wave".
+/// file's (array_name_from_path), so "my-wave" gives "my_wave"; "_scene" goes after a name the
+/// sketch itself uses ("matrix_show", "row"), as after a taken one.
 std::string sketch_array_name(const std::string& name);
 
 /// The sketch NAME.ino that plays the header NAME.h (format c, its array `array`) on the

@@ -4,10 +4,34 @@
 # core itself does not build that way), and holds its flash and RAM under limits.
 # Usage: sketch_build.sh DIR NAME FLASH_LIMIT RAM_LIMIT
 #   builds DIR/NAME.ino into DIR/build-uno/NAME.elf
+# or:    sketch_build.sh --warnings-only DIR NAME
+#   only the compile with warnings as errors, which builds nothing
 set -euo pipefail
-dir=$1 name=$2 flash_limit=$3 ram_limit=$4
+warnings_only=false
+if [[ $1 == --warnings-only ]]; then
+    warnings_only=true
+    shift
+fi
+dir=$1 name=$2
 arduino=/usr/share/arduino
 core=$arduino/hardware/arduino/avr
+
+# The sketch's own code, as arduino-mk compiles it, with warnings as errors.
+compile_strictly() {
+    avr-g++ -x c++ -include Arduino.h -fsyntax-only -mmcu=atmega328p -DF_CPU=16000000L \
+        -DARDUINO=1819 -DARDUINO_ARCH_AVR -D__PROG_TYPES_COMPAT__ -I"$core/cores/arduino" \
+        -I"$core/variants/standard" -Os -std=gnu++11 -fno-exceptions -fno-threadsafe-statics \
+        -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror -I"$dir" "$dir/$name.ino" ||
+        {
+            echo "FAIL: $name has warnings" >&2
+            exit 1
+        }
+}
+if $warnings_only; then
+    compile_strictly
+    exit 0
+fi
+flash_limit=$3 ram_limit=$4
 
 # The README's command. Debian 12's core uses DECIMAL_DIG in WString.cpp, which its avr-gcc
 # defines for C only.
@@ -19,15 +43,7 @@ if ! CXXFLAGS=-DDECIMAL_DIG=__DECIMAL_DIG__ make -C "$dir" -f $arduino/Arduino.m
     exit 1
 fi
 
-# The sketch's own code, as arduino-mk compiles it, with warnings as errors.
-avr-g++ -x c++ -include Arduino.h -fsyntax-only -mmcu=atmega328p -DF_CPU=16000000L \
-    -DARDUINO=1819 -DARDUINO_ARCH_AVR -D__PROG_TYPES_COMPAT__ -I"$core/cores/arduino" \
-    -I"$core/variants/standard" -Os -std=gnu++11 -fno-exceptions -fno-threadsafe-statics \
-    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror -I"$dir" "$dir/$name.ino" ||
-    {
-        echo "FAIL: $name has warnings" >&2
-        exit 1
-    }
+compile_strictly
 
 elf=$dir/build-uno/$name.elf
 read -r text data bss _ < <(avr-size --format=berkeley "$elf" | tail -n 1)

@@ -138,6 +138,22 @@ case_refuses() {
     expect_tree . "./stderr ./taken ./vague.scn ./$long ./$long/$long.h ./$long/$long.ino "
 }
 
+# A folder named as one of the sketch's own names (its macros, functions, variables) still
+# gives a sketch that builds with warnings as errors: the array takes another name.
+case_own_names() {
+    local name names
+    names=$(grep -ohE '(#define|uint8_t|uint16_t|void|bool) +[A-Za-z_][A-Za-z0-9_]*' \
+        "$top/board/motifs_player/motifs_player.ino" "$top/board/motifs_live/matrix_scan.h" |
+        awk '{ print $NF }' | sort -u)
+    [[ $names == *matrix_columns* && $names == *ROW_ON* ]] || fail "the sketch's names not found"
+    for name in $names; do
+        run -f arduino -o "$name" vague.scn
+        expect_status 0 "-o $name"
+        bash "$top/tests/board/sketch_build.sh" --warnings-only "$name" "$name" ||
+            fail "the sketch in $name/ does not build"
+    done
+}
+
 # Runs ended by SIGINT, SIGTERM or SIGHUP at random moments while they write ten sketch
 # folders: each folder is missing or holds both files whole, and no temporary file or empty
 # folder is left behind.
