@@ -213,6 +213,17 @@ TEST_F(LiveSketch, AWrongCrcThatIsAStartByteBeginsTheNextFrame) {
     expect_shown(next);
 }
 
+TEST_F(LiveSketch, AGoodFrameWhoseCrcIsTheStartByteShows) {
+    // Where the CRC belongs, 0xA5 is first of all a CRC: only a wrong one starts a frame.
+    ASSERT_NO_FATAL_FAILURE(expect_hello_then_dark());
+    const Rows rows = {48, 0, 0, 0, 0, 0};
+    const Rows next = {0, 0, 0, 0, 0, 48};
+    ASSERT_EQ(crc8(rows), Start);
+    send(frame(rows) + frame(next));
+    expect_shown(rows);
+    expect_shown(next);
+}
+
 TEST_F(LiveSketch, AFrameSentInPiecesShowsWhenItIsWhole) {
     ASSERT_NO_FATAL_FAILURE(expect_hello_then_dark());
     const Rows rows = {63, 0, 63, 0, 63, 0};
