@@ -205,7 +205,10 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
     for (std::size_t row = 0; row < 6; ++row) {
         EXPECT_GE(board.summary().refresh_hz[row], 100.0) << "row " << row + 1;
     }
-    EXPECT_LE(board.summary().ghost_ns, 2000u) << "an LED lit out of its row";
+    // The scan blanks the columns before it switches rows with one write of port D, so on a
+    // cycle-exact board nothing at all shows out of its row; a switch without the blank shows
+    // the last row's columns in the next for some 800 ns, which a bound of microseconds misses.
+    EXPECT_EQ(board.summary().ghost_ns, 0u) << "an LED lit out of its row";
 }
 
 INSTANTIATE_TEST_SUITE_P(
