@@ -3,8 +3,8 @@
 // Rows 1..6 on D2..D7 (PD2..PD7), row 1 (the top) on D2; columns 0..5 on D8..D13 (PB0..PB5),
 // column 0 (the leftmost) on D8. D0 and D1 stay free for the serial port.
 //
-// The sketch defines ROW_ON and COLUMN_ON (HIGH or LOW) before including this file: the level
-// of a row pin whose row is lit, and of a column pin whose LED in that row is lit.
+// The sketch defines ROW_ON and COLUMN_ON (HIGH or LOW) above the scan: the level of a row pin
+// whose row is lit, and of a column pin whose LED in that row is lit.
 //
 // Timer1 scans one row at a time, all six in every millisecond, dark rows too (each row is
 // refreshed 1000 times a second). A row switch blanks the columns, moves to the next row and
