@@ -219,8 +219,10 @@ TEST_F(LiveSketch, AGoodFrameWhoseCrcIsTheStartByteShows) {
     const Rows rows = {48, 0, 0, 0, 0, 0};
     const Rows next = {0, 0, 0, 0, 0, 48};
     ASSERT_EQ(crc8(rows), Start);
-    send(frame(rows) + frame(next));
+    // One at a time: a frame that comes within a scan of the one before replaces it unshown.
+    send(frame(rows));
     expect_shown(rows);
+    send(frame(next));
     expect_shown(next);
 }
 
