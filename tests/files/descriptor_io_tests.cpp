@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -37,14 +38,34 @@ struct Pipe {
     int ends[2] = {-1, -1};
 };
 
+// Whether thread `thread` of this process sleeps in a call, as /proc tells: the test's own
+// thread does so only in the read or write under test, or in the join once it has returned.
+bool sleeping_in_a_call(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name_end = line.rfind(')'); // the state follows the name
+    return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
+}
+
 // While a read or write waits on a pipe, signals land on the waiting thread, with a handler
-// installed without SA_RESTART so that each one cuts the call short; then `then` runs.
-void signals_then(pthread_t waiting, const std::function<void()>& then) {
+// installed without SA_RESTART so that each one cuts the call short; then `then` runs. Each
+// signal is sent once the thread waits in the call again and handled before the next: one
+// still pending when the next comes would merge with it.
+void signals_then(pthread_t waiting, pid_t waiting_id, const std::function<void()>& then) {
     for (int i = 0; i < 10; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // A call that never waits (a loop on EAGAIN) is a fault; the signal then comes anyway.
+        bool waits = false;
+        for (int tries = 0; tries < 10000 && !(waits = sleeping_in_a_call(waiting_id)); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(waits) << "signal " << i << ": the call never waited";
+        const int handled = g_signals.load();
         pthread_kill(waiting, SIGUSR1);
+        while (g_signals.load() == handled) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     then();
 }
 
@@ -71,7 +92,7 @@ TEST_F(InterruptedByASignal, PipeReadStillGetsTheData) {
             ASSERT_EQ(::fcntl(pipe.ends[0], F_SETFL, O_NONBLOCK), 0);
         }
         g_signals = 0;
-        std::thread writer(signals_then, pthread_self(),
+        std::thread writer(signals_then, pthread_self(), ::gettid(),
                            [&] { EXPECT_EQ(::write(pipe.ends[1], "data", 4), 4); });
         char buffer[16] = {};
         const ssize_t got = read_waiting(pipe.ends[0], buffer, sizeof buffer);
@@ -89,7 +110,7 @@ TEST_F(InterruptedByASignal, PipeWriteStillWritesEverything) {
     // More than the pipe holds, so that the write waits for the reader.
     const std::string bytes(1 << 20, 'x');
     std::string read_back;
-    std::thread reader(signals_then, pthread_self(), [&] {
+    std::thread reader(signals_then, pthread_self(), ::gettid(), [&] {
         char block[65536];
         ssize_t got = 0;
         while (read_back.size() < bytes.size() &&
