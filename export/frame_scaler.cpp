@@ -185,6 +185,11 @@ LedFrame FrameScaler::frame_of(const Cell& cell) const {
     return frame;
 }
 
+bool FrameScaler::drawn_as_leds() const {
+    return m_led > 0 && std::all_of(m_cells.begin(), m_cells.end(),
+                                    [](const Cell& cell) { return cell.off_board == 0; });
+}
+
 std::vector<LedFrame> FrameScaler::frames(std::size_t& count) const {
     count = static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
     if (m_rows > 1) {

@@ -38,6 +38,10 @@ public:
     /// changes from frame to frame: each frame then costs its own pixels, not the canvas's.
     void replace(int x, int y, const Pixel16& before, const Pixel16& after);
 
+    /// Whether every cell is drawn as motifs-export draws an image, its pixels outside the
+    /// LEDs all the board's colour: of two ways to cut a sheet, the one it wrote.
+    bool drawn_as_leds() const;
+
     /// The frames of the cells, in order, but for the last row's flat cells at its end when
     /// there are several rows, up to `most`; `count` is told how many there are in all.
     std::vector<LedFrame> frames(std::size_t& count) const;

@@ -64,9 +64,10 @@ FileResult import_gif(std::string_view bytes, const ImportOptions& options, std:
 
 /// Appends the image of a PNG of any colour type and depth, or with `options.grid_columns` the
 /// images of a sheet laid out as motifs-export writes one (square cells, that many a row, in
-/// rows from the top left, or a single row of fewer; cells at the end of the last row that are
-/// one flat colour are not images), until
-/// `frames` holds `most`. A failure says what is wrong and leaves `frames` as it was.
+/// rows from the top left, or a single row of fewer, chosen by its cells drawn as LEDs where
+/// the size fits both; cells at the end of the last row that are one flat colour are not
+/// images), until `frames` holds `most`. A failure says what is wrong and leaves `frames` as it
+/// was.
 FileResult import_png(std::string_view bytes, const ImportOptions& options, std::size_t most,
                       std::vector<LedFrame>& frames);
 

@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <png.h>
 
@@ -93,9 +94,11 @@ bool read_header(png_structp png, png_infop info, Geometry* geometry) {
     return true;
 }
 
-// Reads every row into `scaler`. An interlaced picture is read pass by pass as libpng hands
-// the passes over, each pixel put where it belongs: the average does not mind the order.
-bool read_rows(png_structp png, const Geometry* geometry, png_bytep row, FrameScaler* scaler) {
+// Reads every row into `scaler`, and into `other` when there is one. An interlaced picture is read
+// pass by pass as libpng hands the passes over, each pixel put where it belongs: the average does
+// not mind the order.
+bool read_rows(png_structp png, const Geometry* geometry, png_bytep row, FrameScaler* scaler,
+               FrameScaler* other) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }
@@ -119,8 +122,11 @@ bool read_rows(png_structp png, const Geometry* geometry, png_bytep row, FrameSc
                 const auto channel = [at](int index) {
                     return static_cast<std::uint16_t>(at[2 * index] << 8 | at[2 * index + 1]);
                 };
-                scaler->add(static_cast<int>(x), static_cast<int>(y),
-                            {channel(0), channel(1), channel(2), channel(3)});
+                const Pixel16 pixel{channel(0), channel(1), channel(2), channel(3)};
+                scaler->add(static_cast<int>(x), static_cast<int>(y), pixel);
+                if (other != nullptr) {
+                    other->add(static_cast<int>(x), static_cast<int>(y), pixel);
+                }
             }
         }
     }
@@ -160,12 +166,17 @@ FileResult import_png(std::string_view bytes, const ImportOptions& options, std:
     int columns = 1;
     int cell_width = width;
     int cell_height = height;
+    // motifs-export puts fewer images than the grid's columns in one row of that many. A
+    // sheet of several rows can have the same size (a row of two cells 14 pixels high, or two
+    // rows of four cells of 7): both are read, and the one whose cells are drawn as LEDs wins.
+    bool row_of_fewer = false;
     if (options.grid_columns > 0) {
         columns = options.grid_columns;
-        // motifs-export puts fewer images than the grid's columns in one row of that many.
         const bool parts = width % columns == 0 && height % (width / columns) == 0;
-        if (!parts && width % height == 0 && width / height < columns) {
+        row_of_fewer = width % height == 0 && width / height < columns;
+        if (!parts && row_of_fewer) {
             columns = width / height;
+            row_of_fewer = false;
         }
         if (width % columns != 0) {
             return failed("the sheet is " + size + ", and " + std::to_string(width) +
@@ -178,12 +189,18 @@ FileResult import_png(std::string_view bytes, const ImportOptions& options, std:
         }
     }
     FrameScaler scaler(cell_width, cell_height, columns, height / cell_height, most, options);
+    std::optional<FrameScaler> one_row;
+    if (row_of_fewer) {
+        one_row.emplace(height, height, width / height, 1, most, options);
+    }
     std::vector<png_byte> row(std::size_t{8} * geometry.width);
-    if (!read_rows(reader.png(), &geometry, row.data(), &scaler)) {
+    if (!read_rows(reader.png(), &geometry, row.data(), &scaler, one_row ? &*one_row : nullptr)) {
         return libpng_failed();
     }
+    const FrameScaler& chosen =
+        one_row && one_row->drawn_as_leds() && !scaler.drawn_as_leds() ? *one_row : scaler;
     std::size_t count = 0;
-    const std::vector<LedFrame> read = scaler.frames(count);
+    const std::vector<LedFrame> read = chosen.frames(count);
     frames.insert(frames.end(), read.begin(), read.end());
     return FileResult::success();
 }

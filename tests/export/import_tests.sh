@@ -143,6 +143,21 @@ case_round_trip_png() {
         expect_no_stderr
         cmp -s wave.scn back.scn || fail "--grid $grid, scale $scale: $(shown_images back.scn)"
     done
+    # Fewer images than the grid's columns are one row, which can have the size of a sheet of
+    # several rows: 28 x 14 pixels are two images at scale 2 and six (of eight cells) at 1.
+    mapfile -t images < <(random_images 2 3)
+    scene_file "${images[@]}" >two.scn
+    mapfile -t images < <(random_images 6 3)
+    scene_file "${images[@]}" >six.scn
+    for entry in "two 4 2" "six 4 1" "two 6 3" "two 4 6" "six 8 4"; do
+        local scene grid
+        read -r scene grid scale <<<"$entry"
+        "$exporter" -f png --grid "$grid" --scale "$scale" -o few.png "$scene.scn" ||
+            fail "motifs-export failed"
+        run --grid "$grid" -o back.scn few.png
+        expect_status 0 "$entry"
+        cmp -s "$scene.scn" back.scn || fail "$entry: $(shown_images back.scn)"
+    done
     # An image whose LEDs are all dark is an image, not padding.
     scene_file "$Checker" "$None" "$None" >dark.scn
     "$exporter" -f png --grid 2 -o dark.png dark.scn || fail "motifs-export failed"
