@@ -20,6 +20,7 @@
 namespace motifs {
 namespace {
 
+constexpr int Signals = 10; // sent while a call waits
 std::atomic<int> g_signals{0};
 
 extern "C" void count_signal(int) {
@@ -53,7 +54,7 @@ bool sleeping_in_a_call(pid_t thread) {
 // signal is sent once the thread waits in the call again and handled before the next: one
 // still pending when the next comes would merge with it.
 void signals_then(pthread_t waiting, pid_t waiting_id, const std::function<void()>& then) {
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < Signals; ++i) {
         // A call that never waits (a loop on EAGAIN) is a fault; the signal then comes anyway.
         bool waits = false;
         for (int tries = 0; tries < 10000 && !(waits = sleeping_in_a_call(waiting_id)); ++tries) {
@@ -100,8 +101,8 @@ TEST_F(InterruptedByASignal, PipeReadStillGetsTheData) {
         writer.join();
         EXPECT_EQ(got, 4) << std::strerror(error);
         EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), "data");
-        // Signals of one kind that wait together land once: at least one landed.
-        EXPECT_GT(g_signals.load(), 0);
+        // Each signal was handled alone, while the read waited: every one cut it short.
+        EXPECT_EQ(g_signals.load(), Signals);
     }
 }
 
