@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "export/command_line.h"
@@ -15,6 +15,7 @@
 #include "export/program_text.h"
 #include "files/atomic_write.h"
 #include "files/descriptor_io.h"
+#include "files/file_identity.h"
 #include "files/pending_files.h"
 #include "files/scene_file.h"
 #include "files/standard_streams.h"
@@ -34,10 +35,8 @@ int finish(int status) {
 }
 
 bool same_file(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const std::optional<motifs::FileIdentity> first = motifs::identity_of_path(a);
+    return first && first == motifs::identity_of_path(b);
 }
 
 } // namespace
