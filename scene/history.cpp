@@ -23,9 +23,9 @@ void History::forget(const Scene& scene) {
 
 bool History::commit(const Scene& scene, std::int16_t image_before, std::int16_t image_after,
                      const std::optional<PlaceChange>& place) {
-    Step step{{}, m_count, scene.Nombre_Images, image_before, image_after, std::nullopt};
+    Step step{{}, m_count, scene.Nombre_Images, image_before, image_after, nullptr};
     if (place && place->before != place->after) {
-        step.place = place;
+        step.place = std::make_unique<const PlaceChange>(*place);
     }
     for (int row = 0; row < Rows; ++row) {
         for (int column = 0; column < Columns; ++column) {
@@ -106,6 +106,7 @@ std::size_t History::memory_bytes() const {
     for (const Step& step : m_steps) {
         bytes += sizeof(Step) + step.cells.capacity() * sizeof(CellChange);
         if (step.place) {
+            bytes += sizeof(PlaceChange);
             for (const ScenePlace* place : {&step.place->before, &step.place->after}) {
                 bytes += place->chemin.capacity() + place->nom_scene.capacity() +
                          place->path_label.capacity();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -75,7 +76,9 @@ private:
         std::int16_t count_after;
         std::int16_t image_before;
         std::int16_t image_after;
-        std::optional<PlaceChange> place;
+        // Out of line: few steps move the place, and three strings twice over in every step
+        // would triple what a click's step takes.
+        std::unique_ptr<const PlaceChange> place;
     };
 
     void apply(const Step& step, bool forward, Scene& scene);
