@@ -40,6 +40,7 @@
 #include "windows/path_text.h"
 #include "windows/picture_drop.h"
 #include "windows/placed_controls.h"
+#include "windows/present.h"
 #include "windows/program_title.h"
 #include "windows/sauver.h"
 #include "windows/scene_drop.h"
@@ -262,6 +263,7 @@ void Mainform::show_image(std::int16_t image) {
     }
     m_onion->image_shown(image);
     emit grid_painted();
+    images_changed();
 }
 
 bool Mainform::cell_shown_lit(int row, int column) const {
@@ -272,6 +274,7 @@ void Mainform::show_cell(int row, int column, bool lit) {
     led(row, column)->set_colour(lit ? Red : White);
     m_onion->cell_shown(row, column);
     emit grid_painted();
+    images_changed();
 }
 
 void Mainform::set_image_field_text(const std::string& text) {
@@ -286,6 +289,7 @@ std::string Mainform::image_field_text() const {
 void Mainform::set_count_label(std::int16_t count) {
     m_count_label->setText(QString::number(count));
     m_count_label->setAccessibleName(count_label_name(count));
+    images_changed();
 }
 
 bool Mainform::playback_shown_running() const {
@@ -330,19 +334,6 @@ void Mainform::Quitter() {
     }
     m_end_process();
 }
-
-namespace {
-
-// Brings a window made on first use to the front, without blocking the main window.
-void present(QWidget* window) {
-    // A minimized window would stay so: show() does nothing to a visible one.
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-} // namespace
 
 void Mainform::show_load_dialog() {
     // Made on first use, so that nothing of it costs at start; its close box discards it.

@@ -25,6 +25,7 @@ class Charger;
 class ColourButton;
 class GridDrag;
 class GridMenu;
+class ImagesWindow;
 class OnionSkin;
 class PathLabel;
 class Sauver;
@@ -68,6 +69,8 @@ public:
     void show_save_dialog();
     /// Shows the About window without blocking, creating it when it is not there.
     void show_about();
+    /// Shows the Images window without blocking, creating it when it is not there.
+    void show_images();
 
     /// Loads the scene file at `path` itself, as the Load dialog's "Load" does: the file read,
     /// Chemin and Nom_Scene from the path (the name without its ".scn"), the labels updated,
@@ -110,6 +113,10 @@ private:
     void add_image_commands();
     /// The commands that show the scene in other ways: the onion skin, the Images window.
     void add_view_commands();
+    /// Types `image` into the image-number field, so that the field's rule runs as for a user.
+    void type_image_number(int image);
+    /// The scene on view may have changed: the Images window follows.
+    void images_changed();
 
     ColourButton* led(int row, int column) const { return m_leds[row - First_Grid_Row][column]; }
 
@@ -134,6 +141,7 @@ private:
     QPointer<Charger> m_charger;
     ScenePlace m_place_before_dialog; // where the scene stood when the Load dialog came up
     QPointer<Sauver> m_sauver;
+    QPointer<ImagesWindow> m_images;
 };
 
 } // namespace motifs

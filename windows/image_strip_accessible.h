@@ -1,0 +1,10 @@
+#pragma once
+
+namespace motifs {
+
+/// Lets screen readers see the image strip as a list whose items are its thumbnails, each named
+/// for its image ("Image 3, 7 lit"), selected as the strip's selection is, and pressed to go to
+/// its image. Installed once, whatever the number of calls.
+void install_image_strip_accessible();
+
+} // namespace motifs
