@@ -7,12 +7,14 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <QKeySequence>
 
 #include "scene/editor.h"
 #include "scene/transforms.h"
 #include "windows/commands.h"
+#include "windows/export_dialog.h"
 #include "windows/grid_menu.h"
 #include "windows/image_clipboard.h"
 #include "windows/images_window.h"
@@ -180,6 +182,13 @@ void Mainform::add_view_commands() {
          [this] { m_onion->set_on(m_commands.action(u"onion_skin"_s)->isChecked()); },
          MenuGroup::View,
          true},
+        {u"export"_s,
+         u"Export\u2026"_s,
+         {Qt::CTRL | Qt::Key_E},
+         [this] {
+             open_export_dialog(this, m_scene, [this] { return m_playback_timer->interval(); });
+         },
+         MenuGroup::Files},
         {u"images"_s,
          u"Images\u2026"_s,
          {Qt::CTRL | Qt::Key_T},

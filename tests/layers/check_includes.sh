@@ -3,7 +3,8 @@
 #   scene/   plain C++: no files/, windows/, app/, export/, no Qt
 #   files/   plain C++ on scene/: no windows/, app/, export/, no Qt
 #   export/  plain C++ on scene/ and files/: no windows/, app/, no Qt
-#   windows/ on scene/, files/ and Qt: no app/, export/ but the picture import's library
+#   windows/ on scene/, files/ and Qt: no app/, export/ but the picture import's library and
+#            the export's formats
 # and nowhere a path that climbs out of its folder ("../"), which would get round the include
 # roots the build gives each layer.
 #
@@ -25,7 +26,7 @@ forbidden_for() {
 # The includes a layer may have although forbidden_for names their folder.
 allowed_for() {
     case $1 in
-    windows) echo '"export/picture_import\.h"' ;;
+    windows) echo '"export/(picture_import|formats)\.h"' ;;
     *) echo '^$' ;;
     esac
 }
@@ -85,6 +86,8 @@ self_test() {
     expect 1 windows '#include "export/scene_export.h"' || failures=$((failures + 1))
     expect 0 windows '#include "export/picture_import.h"' || failures=$((failures + 1))
     expect 1 windows '#include "export/picture_import.cpp"' || failures=$((failures + 1))
+    expect 1 windows '#include "export/command_line.h"' || failures=$((failures + 1))
+    expect 0 windows '#include "export/formats.h"' || failures=$((failures + 1))
     expect 1 windows '#include "../scene/scene.h"' || failures=$((failures + 1))
     # Only the start of an include line counts: a comment that names a layer is no include.
     expect 0 scene '// the window (windows/mainform.h) shows this' || failures=$((failures + 1))
