@@ -72,13 +72,22 @@ QFileDialog* open_export_dialog(QWidget* parent, const Scene& scene,
     const QFileInfo beside(to_qt_path(scene_file_path(scene)));
     dialog->setDirectory(beside.absolutePath());
     dialog->selectFile(beside.completeBaseName() + u'.' + suffix_of(0));
-    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
-                     [dialog, types](const QString& type) {
-                         const auto index = static_cast<int>(types.indexOf(type));
-                         if (index >= 0) {
-                             dialog->setDefaultSuffix(suffix_of(index));
-                         }
-                     });
+    QObject::connect(
+        dialog, &QFileDialog::filterSelected, dialog, [dialog, types](const QString& type) {
+            const auto index = static_cast<int>(types.indexOf(type));
+            if (index < 0) {
+                return;
+            }
+            dialog->setDefaultSuffix(suffix_of(index));
+            // A name that ends in another format's extension takes this one's instead.
+            const QFileInfo chosen(dialog->selectedFiles().value(0));
+            for (int other = 0; other < export_format_count(); ++other) {
+                if (other != index &&
+                    chosen.suffix().compare(suffix_of(other), Qt::CaseInsensitive) == 0) {
+                    dialog->selectFile(chosen.completeBaseName() + u'.' + suffix_of(index));
+                }
+            }
+        });
     QObject::connect(
         dialog, &QFileDialog::fileSelected, dialog,
         [dialog, parent, &scene, interval = std::move(interval), types](const QString& file) {
