@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "full_scene.h"
+#include "paint_counter.h"
 #include "scene/scene.h"
 #include "windows/colour_button.h"
 #include "windows/colours.h"
@@ -34,22 +35,7 @@ using motifs::Last_Grid_Row;
 
 constexpr int Changed_Image = 50;
 
-// Counts the paint events of the widget it watches, so that every run shows its repaints
-// really happened.
-class PaintCounter final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++m_paints;
-        }
-        return false;
-    }
-    std::int64_t paints() const { return m_paints; }
-
-private:
-    std::int64_t m_paints = 0;
-};
+using motifs::bench::PaintCounter;
 
 struct Windows {
     Windows() {

@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
+#include "paint_counter.h"
 #include "scene/scene.h"
 #include "windows/colour_button.h"
 #include "windows/mainform.h"
@@ -26,24 +27,7 @@ using motifs::First_Grid_Row;
 using motifs::Grid_Columns;
 using motifs::Last_Grid_Row;
 
-// Counts the paint events of the widgets it watches, so that every run can show its repaints
-// really happened rather than being put off.
-class PaintCounter final : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++m_paints;
-        }
-        return false;
-    }
-
-    std::int64_t paints() const { return m_paints; }
-
-private:
-    std::int64_t m_paints = 0;
-};
+using motifs::bench::PaintCounter;
 
 constexpr std::int16_t All_Lit = 1;
 constexpr std::int16_t All_Dark = 2;
