@@ -19,7 +19,9 @@ namespace {
 constexpr std::string_view Prefix = ".motifs-";
 constexpr std::string_view New_Suffix = ".new";
 constexpr std::string_view Old_Suffix = ".old";
-constexpr std::size_t Host_Max = 32;
+// A host name is at most 64 characters (HOST_NAME_MAX); it is kept whole, since machines that
+// share a directory may share the first label of their names.
+constexpr std::size_t Host_Max = 64;
 
 // A slot holds a pending file, owned by its writer, from before the file has the name until it
 // has gone.
@@ -37,7 +39,8 @@ extern "C" void remove_pending_and_end(int signal) {
 }
 
 bool is_host_character(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.';
 }
 
 } // namespace
@@ -78,15 +81,18 @@ pid_t own_pid() {
 
 } // namespace
 
+std::string host_label_of(std::string_view machine) {
+    std::string text(machine.substr(0, Host_Max));
+    for (char& c : text) {
+        c = is_host_character(c) ? c : '_';
+    }
+    return text.empty() ? std::string("_") : text;
+}
+
 const std::string& host_label() {
     static const std::string label = [] {
         char name[HOST_NAME_MAX + 1] = {};
-        std::string text = ::gethostname(name, sizeof name - 1) == 0 ? name : "";
-        text = text.substr(0, std::min(text.find('.'), Host_Max));
-        for (char& c : text) {
-            c = is_host_character(c) ? c : '_';
-        }
-        return text.empty() ? std::string("_") : text;
+        return host_label_of(::gethostname(name, sizeof name - 1) == 0 ? name : "");
     }();
     return label;
 }

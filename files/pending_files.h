@@ -15,8 +15,8 @@ namespace motifs {
 //
 // A temporary file is named ".motifs-HOST-PID-N.new" while it holds new bytes that have not
 // got their name yet, ".motifs-HOST-PID-N.old" while it holds a copy of a file being rewritten
-// in place: HOST is this machine's name (its first label, other characters than letters,
-// digits and '-' made '_'), PID the writing process and N a count within it. That is how a
+// in place: HOST is this machine's whole name (other characters than letters, digits,
+// '-' and '.' made '_'), PID the writing process and N a count within it. That is how a
 // later run tells a leftover of its own from another program's file (see leftovers.h).
 
 /// What a temporary file holds, and so what its name ends with.
@@ -48,6 +48,8 @@ struct TemporaryName {
 };
 std::optional<TemporaryName> parse_temporary_name(std::string_view name);
 
+/// A machine's name as temporary names hold it.
+std::string host_label_of(std::string_view machine);
 /// This machine's name as temporary names hold it.
 const std::string& host_label();
 

@@ -65,6 +65,24 @@ TEST(Leftovers, TemporaryNamesSayTheirHostProcessAndRole) {
     }
 }
 
+// Machines that share a directory (over NFS) must not share a label: a save under way on the
+// other one would be taken for a leftover of a process that no longer runs here.
+TEST(Leftovers, MachinesOfDifferentNamesHaveDifferentLabels) {
+    const std::pair<const char*, const char*> machines[] = {
+        {"web1.east.example.org", "web1.west.example.org"},
+        {"build-host-with-a-long-name-number-01", "build-host-with-a-long-name-number-02"},
+        {"a", "b"},
+    };
+    for (const auto& [one, other] : machines) {
+        SCOPED_TRACE(std::string(one) + " / " + other);
+        EXPECT_NE(host_label_of(one), host_label_of(other));
+        EXPECT_EQ(parse_temporary_name(name_of(host_label_of(one), 12, 3, ".new"))->host,
+                  host_label_of(one));
+    }
+    EXPECT_EQ(host_label_of("odd name"), "odd_name");
+    EXPECT_EQ(host_label_of(""), "_");
+}
+
 TEST(Leftovers, ASaveRemovesItsNewBytesKeepsCopiesAndNamesThem) {
     TempDir dir;
     const pid_t ended = ended_process();
