@@ -164,8 +164,13 @@ void SceneEditor::drag_over(int row, int column) {
     if (!m_drag) {
         return;
     }
-    m_view.show_cell(row, column, m_drag->lit);
-    m_scene.cell(row, column, m_scene.Image_Courante) = m_drag->lit ? 1 : 0;
+    // The drag paints the image it began on, even once playback has moved the grid on to
+    // another: the cell is stored there and shows only while that image does.
+    const std::int16_t image = m_drag->image_before;
+    m_scene.cell(row, column, image) = m_drag->lit ? 1 : 0;
+    if (m_scene.Image_Courante == image) {
+        m_view.show_cell(row, column, m_drag->lit);
+    }
 }
 
 void SceneEditor::end_drag() {

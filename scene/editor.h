@@ -83,8 +83,9 @@ public:
     void scene_loaded(const std::optional<ScenePlace>& before = std::nullopt);
 
     /// The pointer, pressed on the cell, left it with the button held: the cell is toggled as
-    /// a click does, and every cell the drag enters afterwards takes the state it took. The
-    /// whole drag is one step, ended by end_drag.
+    /// a click does, and every cell the drag enters afterwards takes the state it took, in the
+    /// image the drag began on, whichever image playback shows meanwhile. The whole drag is one
+    /// step, ended by end_drag.
     void start_drag(int row, int column);
     void drag_over(int row, int column);
     void end_drag();

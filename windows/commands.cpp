@@ -10,7 +10,12 @@ QAction* CommandTable::add(Command command) {
     action->setObjectName(QStringLiteral("key_") + command.name);
     action->setShortcuts(command.keys);
     action->setCheckable(command.checkable);
-    QObject::connect(action, &QAction::triggered, m_window, command.run);
+    QObject::connect(action, &QAction::triggered, m_window, [this, run = command.run] {
+        if (m_first) {
+            m_first();
+        }
+        run();
+    });
     m_window->addAction(action);
     m_entries.push_back({std::move(command), action});
     return action;

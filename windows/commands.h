@@ -44,6 +44,10 @@ public:
     /// Adds the command and returns its action, owned by the window.
     QAction* add(Command command);
 
+    /// What every command runs first, before its own work: the window ends a drag under way
+    /// there, so that the drag is a step of its own.
+    void run_first(std::function<void()> first) { m_first = std::move(first); }
+
     /// The action of the command named `name`, or null when there is none.
     QAction* action(const QString& name) const;
 
@@ -52,6 +56,7 @@ public:
 private:
     QWidget* m_window;
     std::vector<Entry> m_entries;
+    std::function<void()> m_first;
 };
 
 } // namespace motifs

@@ -87,6 +87,8 @@ Mainform::Mainform(Scene& scene, std::function<void()> end_process, QWidget* par
     create_speed_frame(central);
     create_buttons(central);
     create_menus();
+    // A key pressed during a drag ends the drag first, as a step of its own.
+    m_commands.run_first([this] { m_drag->finish(); });
     create_commands();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 

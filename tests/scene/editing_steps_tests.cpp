@@ -397,5 +397,26 @@ TEST_F(StepsTest, ALoadOfTheSameCellsElsewhereIsAStep) {
     EXPECT_EQ(editor.history().steps(), 1U);
 }
 
+// Playback moving on beneath a drag: the cells entered after it are stored in the image the
+// drag began on, and shown only while that image is.
+TEST_F(StepsTest, ADragPaintsTheImageItBeganOn) {
+    scene.Nombre_Images = 3;
+    editor.scene_loaded();
+    editor.start_drag(2, 0);
+    editor.playback_step(); // shows image 1, makes image 2 current
+    editor.playback_step(); // image 3
+    ASSERT_EQ(scene.Image_Courante, 3);
+    editor.drag_over(2, 1);
+    EXPECT_EQ(scene.cell(2, 1, 1), 1);
+    EXPECT_EQ(scene.cell(2, 1, 3), 0);
+    EXPECT_FALSE(view.grid[2][1]);
+    editor.end_drag();
+
+    editor.undo();
+    EXPECT_EQ(scene.cell(2, 0, 1), 0);
+    EXPECT_EQ(scene.cell(2, 1, 1), 0);
+    EXPECT_EQ(scene.Image_Courante, 1);
+}
+
 } // namespace
 } // namespace motifs
