@@ -30,6 +30,9 @@ void SceneEditor::toggle_cell(int row, int column) {
 
 void SceneEditor::image_field_changed(const std::string& text) {
     const std::optional<std::int16_t> image = parse_image_number(text, m_decimal_point);
+    // An empty field is being typed into and claims nothing; other text the rule refuses
+    // leaves an image on the grid that the field does not name, and says so.
+    m_view.show_image_field_names_no_image(!image && !text.empty());
     if (!image) {
         return;
     }

@@ -31,7 +31,8 @@ public:
     void toggle_cell(int row, int column);
 
     /// The field's text changed (typed, or set by a rule): makes the number current and shows
-    /// it. Text that is no image slot 0..100 changes nothing.
+    /// it. Text that is no image slot 0..100 changes nothing, and the view shows that the field
+    /// names no image until it does again.
     void image_field_changed(const std::string& text);
 
     /// "->": the next image, never above 100; stepping past the end lengthens the scene.

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "windows/ring.h"
+
 namespace motifs {
 
 ColourButton::ColourButton(const QColor& colour, QWidget* parent)
@@ -109,11 +111,7 @@ void ColourButton::paintEvent(QPaintEvent* /*event*/) {
     if (hasFocus()) {
         // A solid ring two pixels wide inside the bevel: the style's dotted line may vanish on
         // a saturated colour, and the cells are small.
-        const QRect ring = rect().adjusted(3, 3, -3, -3);
-        painter.fillRect(ring.left(), ring.top(), ring.width(), 2, ink());
-        painter.fillRect(ring.left(), ring.bottom() - 1, ring.width(), 2, ink());
-        painter.fillRect(ring.left(), ring.top(), 2, ring.height(), ink());
-        painter.fillRect(ring.right() - 1, ring.top(), 2, ring.height(), ink());
+        paint_ring(painter, rect().adjusted(3, 3, -3, -3), 2, ink());
     }
 }
 

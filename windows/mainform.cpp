@@ -29,6 +29,7 @@
 #include "windows/colours.h"
 #include "windows/commands.h"
 #include "windows/drives.h"
+#include "windows/field_cue.h"
 #include "windows/form_font.h"
 #include "windows/grid_drag.h"
 #include "windows/grid_keys.h"
@@ -150,6 +151,7 @@ void Mainform::create_scene_frame(QWidget* central) {
     // Painting its own background keeps a change of its text from repainting the frame below.
     m_image_field->setAutoFillBackground(true);
     m_image_field->installEventFilter(this);
+    m_field_cue = new FieldCue(m_image_field);
     // Every change of the text runs the rule, keystroke by keystroke; the editor's own
     // settings come through set_image_field_text, which is silent since the editor runs it.
     connect(m_image_field, &QLineEdit::textChanged, this,
@@ -282,6 +284,10 @@ void Mainform::show_cell(int row, int column, bool lit) {
 void Mainform::set_image_field_text(const std::string& text) {
     const QSignalBlocker blocker(m_image_field);
     m_image_field->setText(QString::fromStdString(text));
+}
+
+void Mainform::show_image_field_names_no_image(bool names_none) {
+    m_field_cue->show_names_no_image(names_none);
 }
 
 std::string Mainform::image_field_text() const {

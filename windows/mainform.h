@@ -23,6 +23,7 @@ namespace motifs {
 class About;
 class Charger;
 class ColourButton;
+class FieldCue;
 class GridDrag;
 class GridMenu;
 class ImagesWindow;
@@ -52,6 +53,7 @@ public:
     /// Sets the field's text without running its change rule: the editor runs it itself.
     void set_image_field_text(const std::string& text) override;
     std::string image_field_text() const override;
+    void show_image_field_names_no_image(bool names_none) override;
     void set_count_label(std::int16_t count) override;
     bool playback_shown_running() const override;
     void show_playback_running(bool running) override;
@@ -133,6 +135,7 @@ private:
     GridMenu* m_grid_menu = nullptr;
     OnionSkin* m_onion = nullptr;
     QLineEdit* m_image_field = nullptr;
+    FieldCue* m_field_cue = nullptr;
     QLabel* m_count_label = nullptr;
     PathLabel* m_path_label = nullptr;
     ColourButton* m_auto = nullptr;

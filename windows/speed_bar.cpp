@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "windows/ring.h"
+
 namespace motifs {
 
 SpeedBar::SpeedBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}

@@ -351,5 +351,24 @@ TEST_F(EditorTest, SpeedSetsVitesseAndTheInterval) {
     }
 }
 
+// Text the field's rule refuses leaves an image on the grid that the field does not name: the
+// view shows it until the text names an image again. An empty field claims nothing.
+TEST_F(EditorTest, FieldThatNamesNoImageSaysSo) {
+    struct Case {
+        std::string text;
+        bool names_none;
+    };
+    for (const Case& c : {Case{"10", false}, Case{"101", true}, Case{"10", false}, Case{"-1", true},
+                          Case{"", false}, Case{"x", true}, Case{"0", false}, Case{"100", false}}) {
+        SCOPED_TRACE(c.text);
+        type(c.text);
+        EXPECT_EQ(view.field_names_no_image, c.names_none);
+    }
+    type("101");
+    EXPECT_EQ(scene.Image_Courante, 100);
+    editor.reculer(); // a rule setting the field names an image again
+    EXPECT_FALSE(view.field_names_no_image);
+}
+
 } // namespace
 } // namespace motifs

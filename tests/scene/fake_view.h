@@ -37,6 +37,9 @@ public:
         field = text;
     }
     std::string image_field_text() const override { return field; }
+    void show_image_field_names_no_image(bool names_none) override {
+        field_names_no_image = names_none;
+    }
     void set_count_label(std::int16_t count) override {
         effects.push_back("count " + std::to_string(count));
         count_label = std::to_string(count);
@@ -64,6 +67,7 @@ public:
     std::string field = "1";
     std::string count_label = "1";
     std::string path_label;
+    bool field_names_no_image = false;
     bool running = false; // AUTOMATIC green
     bool timer = false;
 
