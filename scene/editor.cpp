@@ -228,9 +228,23 @@ bool SceneEditor::current_in_scene() const {
     return m_scene.Image_Courante >= 1 && m_scene.Image_Courante <= m_scene.Nombre_Images;
 }
 
+bool SceneEditor::refused_outside_the_scene() {
+    if (current_in_scene()) {
+        return false;
+    }
+    m_view.refuse_step("Image " + std::to_string(m_scene.Image_Courante) +
+                       " is not an image of the scene");
+    return true;
+}
+
 bool SceneEditor::shift_from_current() {
     const std::int16_t image = m_scene.Image_Courante;
-    if (!current_in_scene() || m_scene.Nombre_Images >= Image_Max) {
+    if (refused_outside_the_scene()) {
+        return false;
+    }
+    if (m_scene.Nombre_Images >= Image_Max) {
+        m_view.refuse_step("The scene holds " + std::to_string(Image_Max) +
+                           " images, the most it can");
         return false;
     }
     for (int slot = m_scene.Nombre_Images; slot >= image; --slot) {
@@ -263,7 +277,11 @@ void SceneEditor::insert_image() {
 
 void SceneEditor::delete_image() {
     const std::int16_t image = m_scene.Image_Courante;
-    if (!current_in_scene() || m_scene.Nombre_Images <= 1) {
+    if (refused_outside_the_scene()) {
+        return;
+    }
+    if (m_scene.Nombre_Images <= 1) {
+        m_view.refuse_step("A scene keeps one image at least");
         return;
     }
     for (int slot = image; slot < m_scene.Nombre_Images; ++slot) {

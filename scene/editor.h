@@ -98,7 +98,8 @@ public:
     void paste_image(const ImageCells& cells);
 
     /// Inserts a copy of the current image right after it, shifting the later images up, and
-    /// shows the copy. Only for an image of the scene (1..Nombre_Images), never above 100.
+    /// shows the copy. Only for an image of the scene (1..Nombre_Images), never above 100; a
+    /// refusal is told to the view (refuse_step), as for insert_image and delete_image.
     void duplicate_image();
 
     /// Inserts an empty image before the current one, shifting it and the later ones up, and
@@ -141,6 +142,8 @@ private:
     void copy_slot(int from, int to);
     void clear_slot(int image);
     bool current_in_scene() const;
+    /// True, telling the view the step is refused, when the current image is outside the scene.
+    bool refused_outside_the_scene();
     /// Moves the current image and those after it one slot on and counts one image more;
     /// false, changing nothing, when the current image is outside the scene or it is full.
     bool shift_from_current();

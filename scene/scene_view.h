@@ -27,6 +27,10 @@ public:
     /// The text the image-number field holds.
     virtual std::string image_field_text() const = 0;
 
+    /// A step was asked for that the rules refuse, so nothing changed: the view gives the
+    /// desktop's sign of it, saying `why` to those who listen.
+    virtual void refuse_step(const std::string& why) = 0;
+
     /// Shows that the field's text names no image (a number its change rule refuses, so the
     /// grid still shows the image before), or clears that as soon as it names one again.
     virtual void show_image_field_names_no_image(bool names_none) = 0;

@@ -3,10 +3,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QString>
+#include <QWidget>
 
 #include "files/image_text.h"
 #include "scene/editor.h"
 #include "windows/message_box.h"
+#include "windows/refusal.h"
 
 namespace motifs {
 
@@ -19,7 +21,9 @@ void paste_image(SceneEditor& editor, QWidget* parent) {
     const ImageTextResult read =
         parse_image_text(QGuiApplication::clipboard()->text().toStdString());
     if (!read.ok()) {
-        show_message(parent, QString::fromStdString(read.message()));
+        const QString why = QString::fromStdString(read.message());
+        signal_refusal(parent->window(), why);
+        show_message(parent, why);
         return;
     }
     editor.paste_image(*read.cells);

@@ -43,6 +43,7 @@
 #include "windows/placed_controls.h"
 #include "windows/present.h"
 #include "windows/program_title.h"
+#include "windows/refusal.h"
 #include "windows/sauver.h"
 #include "windows/scene_drop.h"
 #include "windows/scene_load.h"
@@ -284,6 +285,10 @@ void Mainform::show_cell(int row, int column, bool lit) {
 void Mainform::set_image_field_text(const std::string& text) {
     const QSignalBlocker blocker(m_image_field);
     m_image_field->setText(QString::fromStdString(text));
+}
+
+void Mainform::refuse_step(const std::string& why) {
+    signal_refusal(this, QString::fromStdString(why));
 }
 
 void Mainform::show_image_field_names_no_image(bool names_none) {

@@ -53,6 +53,7 @@ public:
     /// Sets the field's text without running its change rule: the editor runs it itself.
     void set_image_field_text(const std::string& text) override;
     std::string image_field_text() const override;
+    void refuse_step(const std::string& why) override;
     void show_image_field_names_no_image(bool names_none) override;
     void set_count_label(std::int16_t count) override;
     bool playback_shown_running() const override;

@@ -266,8 +266,10 @@ TEST_P(ShiftTest, ShiftsTheLaterImagesAndIsOneStep) {
 
     EXPECT_EQ(editor.history().steps(), steps + (c.step ? 1 : 0));
     if (!c.step) {
+        // Refused: nothing changed, and the view is told so, once.
         EXPECT_EQ(scene, before);
-        EXPECT_TRUE(view.effects.empty());
+        ASSERT_EQ(view.effects.size(), 1U);
+        EXPECT_THAT(view.effects[0], ::testing::StartsWith("refused: "));
         return;
     }
     EXPECT_EQ(marks(), c.marks);
@@ -344,7 +346,22 @@ TEST_F(StepsTest, DeleteAfterALoadOfCountZeroRefuses) {
     editor.duplicate_image();
     editor.insert_image();
     EXPECT_EQ(scene.Nombre_Images, 0);
-    EXPECT_TRUE(view.effects.empty());
+    EXPECT_THAT(view.effects, ElementsAre("refused: Image 1 is not an image of the scene",
+                                          "refused: Image 1 is not an image of the scene",
+                                          "refused: Image 1 is not an image of the scene"));
+}
+
+// Each refusal says why, in words a screen reader can read out.
+TEST_F(StepsTest, RefusedStepsSayWhy) {
+    editor.delete_image();
+    scene.Nombre_Images = Image_Max;
+    editor.scene_loaded();
+    editor.duplicate_image();
+    editor.insert_image();
+    EXPECT_THAT(view.effects, ElementsAre("refused: A scene keeps one image at least",
+                                          "refused: The scene holds 100 images, the most it can",
+                                          "refused: The scene holds 100 images, the most it can"));
+    EXPECT_EQ(editor.history().steps(), 1U); // the count set above, no more
 }
 
 // A load moves the scene's place too: undo gives back the place the scene stood at (where a

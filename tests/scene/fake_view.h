@@ -37,6 +37,7 @@ public:
         field = text;
     }
     std::string image_field_text() const override { return field; }
+    void refuse_step(const std::string& why) override { effects.push_back("refused: " + why); }
     void show_image_field_names_no_image(bool names_none) override {
         field_names_no_image = names_none;
     }
