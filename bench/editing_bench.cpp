@@ -167,6 +167,8 @@ public:
     void show_cell(int row, int column, bool lit) override { m_lit[row][column] = lit; }
     void set_image_field_text(const std::string& /*text*/) override {}
     std::string image_field_text() const override { return "1"; }
+    void show_image_field_names_no_image(bool /*names_none*/) override {}
+    void refuse_step(const std::string& /*why*/) override {}
     void set_count_label(std::int16_t /*count*/) override {}
     std::string path_label_text() const override { return {}; }
     void set_path_label_text(const std::string& /*text*/) override {}
