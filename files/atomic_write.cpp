@@ -101,8 +101,8 @@ std::string absolute_directory(const std::string& directory) {
 
 } // namespace
 
-AtomicWrite::AtomicWrite(std::string path, std::set<FileIdentity>* swept)
-    : m_path(std::move(path)), m_swept(swept) {}
+AtomicWrite::AtomicWrite(std::string path, std::set<FileIdentity>* swept, HeldDirectory* held)
+    : m_path(std::move(path)), m_swept(swept), m_held(held) {}
 
 AtomicWrite::~AtomicWrite() {
     if (!m_committed) {
@@ -161,11 +161,24 @@ FileResult AtomicWrite::prepare(std::string_view bytes) {
     m_name = slash == std::string::npos ? end.path : end.path.substr(slash + 1);
 
     // From here on the directory is this one, whatever becomes of the names on the way to it.
-    m_directory_fd.reset(sys::open(m_directory, O_PATH | O_DIRECTORY));
-    if (!m_directory_fd.valid()) {
-        return failed(errno);
+    // A batch's earlier write that found it by the same path already holds it: the batch's
+    // files land in the directory it found first, each as surely as one found for itself.
+    if (m_held != nullptr && m_held->fd && m_held->path == m_directory) {
+        m_directory_fd = m_held->fd;
+        m_place.directory = m_held->identity;
+    } else {
+        auto found =
+            std::make_shared<const Descriptor>(sys::open(m_directory, O_PATH | O_DIRECTORY));
+        if (!found->valid()) {
+            return failed(errno);
+        }
+        m_directory_fd = found;
+        m_place.directory = identity_of_descriptor(found->get()).value_or(FileIdentity{});
+        if (m_held != nullptr) {
+            *m_held = {m_directory, found, m_place.directory};
+        }
     }
-    const int directory = m_directory_fd.get();
+    const int directory = m_directory_fd->get();
     struct stat existing {};
     if (sys::fstatat(directory, m_name, &existing, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) {
@@ -179,7 +192,6 @@ FileResult AtomicWrite::prepare(std::string_view bytes) {
     }
     m_place.name = m_name;
     m_place.file = existing.st_mode != 0 ? identity_of(existing) : FileIdentity{};
-    m_place.directory = identity_of_descriptor(directory).value_or(FileIdentity{});
     if (m_swept == nullptr || m_swept->insert(m_place.directory).second) {
         m_leftover_copies = sweep_leftovers(directory).copies;
     }
@@ -206,7 +218,7 @@ FileResult AtomicWrite::prepare(std::string_view bytes) {
 }
 
 FileResult AtomicWrite::prepare_rename(std::string_view bytes, const struct stat* existing) {
-    const int directory = m_directory_fd.get();
+    const int directory = m_directory_fd->get();
     // An unnamed file leaves nothing behind whenever the run ends; not every file system has them.
     // No one else can open it, so it may take the old file's permissions at once.
     m_fd.reset(sys::open_tmpfile(directory, existing != nullptr ? existing->st_mode & 0777 : 0666));
@@ -243,7 +255,7 @@ FileResult AtomicWrite::prepare_rename(std::string_view bytes, const struct stat
 
 FileResult AtomicWrite::prepare_in_place(std::string_view bytes) {
     m_in_place = true;
-    m_fd.reset(sys::openat(m_directory_fd.get(), m_name, O_RDWR | O_NOCTTY | O_NOFOLLOW));
+    m_fd.reset(sys::openat(m_directory_fd->get(), m_name, O_RDWR | O_NOCTTY | O_NOFOLLOW));
     struct stat info {};
     if (!m_fd.valid() || sys::fstat(m_fd.get(), &info) != 0) {
         const int error = errno;
@@ -256,7 +268,7 @@ FileResult AtomicWrite::prepare_in_place(std::string_view bytes) {
 }
 
 int AtomicWrite::link_unnamed(int fd, const std::string& name) {
-    const int directory = m_directory_fd.get();
+    const int directory = m_directory_fd->get();
     if (sys::linkat(AT_FDCWD, "/proc/self/fd/" + std::to_string(fd), directory, name,
                     AT_SYMLINK_FOLLOW) == 0) {
         return 0;
@@ -271,7 +283,7 @@ int AtomicWrite::link_unnamed(int fd, const std::string& name) {
 int AtomicWrite::name_temporary(int fd, TemporaryRole role) {
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        m_temporary = {m_directory_fd.get(), temporary_name(role)};
+        m_temporary = {m_directory_fd->get(), temporary_name(role)};
         add_pending(m_temporary);
         error = link_unnamed(fd, m_temporary.name);
         if (error != 0) {
@@ -286,7 +298,7 @@ FileResult AtomicWrite::copy_old_file() {
     // The copy must be whole and on the disk, name and all, before the first byte is rewritten.
     // It is made only now, so that a batch holds no copies while its other files are written,
     // and it gets its name only once whole, so that a run ended before leaves nothing.
-    const int directory = m_directory_fd.get();
+    const int directory = m_directory_fd->get();
     m_backup_fd.reset(sys::open_tmpfile(directory, 0600));
     const bool unnamed = m_backup_fd.valid();
     if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -353,7 +365,7 @@ FileResult AtomicWrite::commit() {
         }
         m_unnamed = false;
     }
-    if (sys::renameat(m_directory_fd.get(), m_temporary.name, m_name) != 0) {
+    if (sys::renameat(m_directory_fd->get(), m_temporary.name, m_name) != 0) {
         const int error = errno;
         discard_temporary();
         return failed(error);

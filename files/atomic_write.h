@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,10 +25,21 @@ namespace motifs {
 /// of it has reached the disk beside it; the copy goes once the new bytes are on the disk.
 class AtomicWrite final {
 public:
+    /// A directory found by one write and held for the next ones aimed at the same path, so
+    /// that the files of a batch in one directory open and identify it once between them.
+    struct HeldDirectory {
+        std::string path; // as directory_of() gave it
+        std::shared_ptr<const Descriptor> fd;
+        FileIdentity identity;
+    };
+
     /// `swept`, when given, holds the directories already looked through for leftovers of
     /// earlier runs (see leftovers.h), so that a run of many files looks through each once;
-    /// without it, every write looks through its directory.
-    explicit AtomicWrite(std::string path, std::set<FileIdentity>* swept = nullptr);
+    /// without it, every write looks through its directory. `held`, when given, is the
+    /// directory the last write found, taken as this one's when the path to it is the same,
+    /// and replaced by this one's otherwise.
+    explicit AtomicWrite(std::string path, std::set<FileIdentity>* swept = nullptr,
+                         HeldDirectory* held = nullptr);
     ~AtomicWrite();
     AtomicWrite(const AtomicWrite&) = delete;
     AtomicWrite& operator=(const AtomicWrite&) = delete;
@@ -47,7 +59,7 @@ public:
     /// The directory whose entry commit() changes, as found by prepare(), for messages.
     const std::string& directory() const { return m_directory; }
     /// That directory, held open (O_PATH) from prepare() on; -1 before.
-    int directory_descriptor() const { return m_directory_fd.get(); }
+    int directory_descriptor() const { return m_directory_fd ? m_directory_fd->get() : -1; }
     /// The temporary file, for syncfs(); -1 when the file is rewritten in place, which flushes
     /// on its own.
     int descriptor() const;
@@ -68,13 +80,15 @@ private:
     FileResult succeeded(FileResult result);
     void discard_temporary();
 
-    std::string m_path;        // as the caller named it, for messages
-    std::string m_directory;   // the target's, as a path, for messages
-    std::string m_name;        // the target's name in its directory
-    Descriptor m_directory_fd; // the target's directory, held from prepare() on
-    PendingFile m_temporary;   // a named temporary file or backup copy; no name when none
-    Descriptor m_fd;           // the temporary file, or the target when rewritten in place
-    Descriptor m_backup_fd;    // the copy of the old file while rewriting in place
+    std::string m_path;      // as the caller named it, for messages
+    std::string m_directory; // the target's, as a path, for messages
+    std::string m_name;      // the target's name in its directory
+    // The target's directory, held from prepare() on, shared with the writes of a batch that
+    // found it by the same path.
+    std::shared_ptr<const Descriptor> m_directory_fd;
+    PendingFile m_temporary; // a named temporary file or backup copy; no name when none
+    Descriptor m_fd;         // the temporary file, or the target when rewritten in place
+    Descriptor m_backup_fd;  // the copy of the old file while rewriting in place
     bool m_in_place = false;
     bool m_unnamed = false; // m_fd is an O_TMPFILE file with no name yet
     bool m_target_exists = false;
@@ -83,6 +97,7 @@ private:
     std::string m_bytes; // the new bytes, held only when rewriting in place
     long long m_old_size = 0;
     std::set<FileIdentity>* m_swept;
+    HeldDirectory* m_held;
     std::vector<std::string> m_leftover_copies; // found beside the target by prepare()
 };
 

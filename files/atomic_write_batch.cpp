@@ -31,7 +31,8 @@ bool AtomicWriteBatch::full() const {
     // Standard input, output and error, a scene being read, and a commit's copy of a file
     // rewritten in place and its directory, with room to spare.
     constexpr rlim_t Reserved = 16;
-    // Each file held: its temporary file and its directory.
+    // Each file held: its temporary file and its directory. Files in one directory share its
+    // descriptor, but each may be in a directory of its own, so each counts one.
     constexpr rlim_t Per_File = 2;
     static const std::size_t room = [] {
         struct rlimit limit {};
@@ -46,7 +47,10 @@ bool AtomicWriteBatch::full() const {
 }
 
 FileResult AtomicWriteBatch::add(const std::string& path, std::string_view bytes) {
-    auto write = std::make_unique<AtomicWrite>(path, &m_swept);
+    if (!m_size_signal) {
+        m_size_signal.emplace();
+    }
+    auto write = std::make_unique<AtomicWrite>(path, &m_swept, &m_held);
     FileResult prepared = write->prepare(bytes);
     if (prepared.ok()) {
         m_places.push_back(write->place());
@@ -136,6 +140,8 @@ std::vector<AtomicWriteBatch::Outcome> AtomicWriteBatch::commit() {
     m_writes.clear();
     m_places.clear();
     m_known = {};
+    m_held = {};
+    m_size_signal.reset();
     return outcomes;
 }
 

@@ -56,6 +56,10 @@ private:
     std::vector<std::unique_ptr<AtomicWrite>> m_writes;
     std::vector<WritePlace> m_places; // each write's, its directory identified
     mutable KnownDirectory m_known;
+    // The directory the last add() found, held for the next files in it.
+    AtomicWrite::HeldDirectory m_held;
+    // SIGXFSZ ignored once from the first add() to the end of commit(), not once a file.
+    std::optional<IgnoredFileSizeSignal> m_size_signal;
     std::set<FileIdentity> m_swept; // the directories looked through for leftovers this run
 };
 

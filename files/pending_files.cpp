@@ -197,7 +197,14 @@ HeldSignals::~HeldSignals() {
     ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
 }
 
+namespace {
+int g_size_signal_ignorers = 0;
+}
+
 IgnoredFileSizeSignal::IgnoredFileSizeSignal() {
+    if (g_size_signal_ignorers++ > 0) {
+        return;
+    }
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -205,6 +212,9 @@ IgnoredFileSizeSignal::IgnoredFileSizeSignal() {
 }
 
 IgnoredFileSizeSignal::~IgnoredFileSizeSignal() {
+    if (--g_size_signal_ignorers > 0) {
+        return;
+    }
     ::sigaction(SIGXFSZ, &m_previous, nullptr);
 }
 

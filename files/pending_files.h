@@ -77,6 +77,8 @@ private:
 
 /// Ignores SIGXFSZ while it lives, so that a write beyond the file-size limit (ulimit -f)
 /// fails with EFBIG, which a write can recover from, instead of ending the process halfway.
+/// Only the outermost of nested ones changes the signal's disposition, so that a batch can
+/// ignore it once for all its files. Saves run on one thread, which keeps the count.
 class IgnoredFileSizeSignal final {
 public:
     IgnoredFileSizeSignal();
