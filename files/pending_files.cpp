@@ -198,8 +198,11 @@ HeldSignals::~HeldSignals() {
 }
 
 namespace {
+// How many IgnoredFileSizeSignal live, and the disposition the first of them replaced: kept
+// here rather than in each, since the last to go, not the first made, puts it back.
 int g_size_signal_ignorers = 0;
-}
+struct sigaction g_size_signal_before {};
+} // namespace
 
 IgnoredFileSizeSignal::IgnoredFileSizeSignal() {
     if (g_size_signal_ignorers++ > 0) {
@@ -208,14 +211,14 @@ IgnoredFileSizeSignal::IgnoredFileSizeSignal() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, &m_previous);
+    ::sigaction(SIGXFSZ, &ignore, &g_size_signal_before);
 }
 
 IgnoredFileSizeSignal::~IgnoredFileSizeSignal() {
     if (--g_size_signal_ignorers > 0) {
         return;
     }
-    ::sigaction(SIGXFSZ, &m_previous, nullptr);
+    ::sigaction(SIGXFSZ, &g_size_signal_before, nullptr);
 }
 
 } // namespace motifs

@@ -85,9 +85,6 @@ public:
     ~IgnoredFileSizeSignal();
     IgnoredFileSizeSignal(const IgnoredFileSizeSignal&) = delete;
     IgnoredFileSizeSignal& operator=(const IgnoredFileSizeSignal&) = delete;
-
-private:
-    struct sigaction m_previous {};
 };
 
 } // namespace motifs

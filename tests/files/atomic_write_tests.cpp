@@ -426,6 +426,34 @@ TEST(AtomicWriteBatch, WritesEachFileAndLeavesAFailingOneAsItWas) {
     EXPECT_TRUE(batch.empty());
 }
 
+void counting_handler(int) {}
+
+sighandler_t size_signal_handler() {
+    struct sigaction now {};
+    sigaction(SIGXFSZ, nullptr, &now);
+    return now.sa_handler;
+}
+
+// SIGXFSZ is ignored from a batch's first file to the end of its commit, and whatever handled
+// it before handles it again after, even when nested ignorers end in another order than made.
+TEST(AtomicWriteBatch, IgnoresTheFileSizeSignalUntilItsCommitThenPutsBackTheHandler) {
+    TempDir dir;
+    const sighandler_t saved = std::signal(SIGXFSZ, counting_handler);
+    {
+        AtomicWriteBatch batch;
+        ASSERT_TRUE(batch.add(dir.file("a.txt"), "a").ok());
+        EXPECT_EQ(size_signal_handler(), SIG_IGN);
+        std::optional<IgnoredFileSizeSignal> inner(std::in_place);
+        ASSERT_TRUE(batch.add(dir.file("b.txt"), "b").ok());
+        batch.commit();
+        EXPECT_EQ(size_signal_handler(), SIG_IGN) << "the inner ignorer still lives";
+        inner.reset();
+        EXPECT_EQ(size_signal_handler(), counting_handler);
+    }
+    EXPECT_EQ(size_signal_handler(), counting_handler);
+    std::signal(SIGXFSZ, saved);
+}
+
 // A run killed while its batch is written must not leave a copy of every hard-linked file.
 TEST(AtomicWriteBatch, CopiesAFileRewrittenInPlaceOnlyWhenItsTurnComes) {
     TempDir dir;
