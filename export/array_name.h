@@ -13,7 +13,8 @@ bool is_array_name(std::string_view name);
 /// the macros the header makes of it (NAME_COUNT, NAME_INTERVAL_MS): the keywords of C up to
 /// C23 and of C++ up to C++20, the macros of <stdint.h> and <limits.h>, those GCC predefines
 /// outside its strict modes (linux, unix, i386...), POSIX's names ending in _t, and what the
-/// Arduino core declares (setup, loop, Serial, HIGH...).
+/// Arduino core declares (setup, loop, Serial, HIGH...) and what the avr-libc headers it includes
+/// give the Uno's ATmega328P (sin, free, M_PI, PORTB, ISR...).
 bool is_taken_name(std::string_view name);
 
 /// What the header's macros start with: the name in upper case (NAME_COUNT...).

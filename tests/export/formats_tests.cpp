@@ -320,11 +320,14 @@ TEST(ArrayNameTest, NamesACompilerOrTheArduinoCoreOwnAreTaken) {
           "bool",    "INT8_WIDTH", "BOOL_WIDTH",   "CHAR_BIT",  "LLONG_WIDTH",   "PATH_MAX",
           "setup",   "loop",       "digitalWrite", "delay",     "millis",        "Serial",
           "Serial1", "HIGH",       "LOW",          "A0",        "LED_BUILTIN",   "B1010",
-          "byte",    "word",       "String",       "interface", "Arduino_h"}) {
+          "byte",    "word",       "String",       "interface", "Arduino_h",     "sin",
+          "free",    "memcpy",     "M_PI",         "NAN",       "PORTB",         "SREG",
+          "UDR0",    "ISR",        "cli",          "sei"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(is_array_name(name));
     }
-    for (const char* name : {"Linux", "unixes", "loops", "Setup", "serial", "high", "B102"}) {
+    for (const char* name :
+         {"Linux", "unixes", "loops", "Setup", "serial", "high", "B102", "sine", "PORTZ"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(is_array_name(name));
     }

@@ -2,9 +2,10 @@
 # The names a C compiler, its headers or the Arduino core own are never given to the header's
 # array, and the header compiles where such a name was asked for.
 # Usage: taken_names_tests.sh CASE PROGRAM
-#   CASE: compiler_names, arduino_names, header_compiles, sketch_compiles;
-#   list_arduino_names prints what the core's headers declare, from which the program's table
-#   was made.
+#   CASE: compiler_names, arduino_names, avr_libc_names, header_compiles, sketch_compiles;
+#   list_arduino_names prints what the core's headers declare, and list_avr_libc_names what
+#   avr-libc's headers that Arduino.h includes declare for the Uno's ATmega328P, from which the
+#   program's tables were made.
 # Exits 77 (skipped) when what a case needs is not installed.
 set -euo pipefail
 export LC_ALL=C
@@ -91,6 +92,26 @@ arduino_names() {
         plain_names
 }
 
+# avr_libc_names: the macros and functions the avr-libc headers Arduino.h includes give a sketch
+# for the ATmega328P (sin, free, PORTB, M_PI, ISR...), as avr-gcc sees them: the macros it
+# holds after them less those it predefines, and the functions its -aux-info lists.
+avr_libc_names() {
+    command -v avr-gcc >/dev/null || skip "no avr-gcc"
+    local header
+    for header in stdlib.h stdbool.h string.h math.h avr/pgmspace.h avr/io.h avr/interrupt.h; do
+        printf '#include <%s>\n' "$header"
+    done >libc.c
+    local avr=(avr-gcc -mmcu=atmega328p -DF_CPU=16000000L)
+    "${avr[@]}" -E -dM - </dev/null | awk '$1 == "#define" { sub(/\(.*/, "", $2); print $2 }' |
+        sort -u >predefined
+    "${avr[@]}" -E -dM libc.c | awk '$1 == "#define" { sub(/\(.*/, "", $2); print $2 }' |
+        sort -u | comm -23 - predefined >libc_names
+    "${avr[@]}" -fsyntax-only -aux-info prototypes libc.c
+    sed -e 's:/\*[^*]*\*/::g' prototypes |
+        perl -ne 'print "$1\n" if /([A-Za-z_][A-Za-z0-9_]*)\s*\((?!\s*\*)/' >>libc_names
+    plain_names <libc_names
+}
+
 # expect_taken NAME...: motifs-export refuses each as --name, as a name already taken.
 expect_taken() {
     printf 'LDATA\r\n' >/dev/null
@@ -119,7 +140,8 @@ write_scene() {
 
 # The scenes whose names a compiler or a sketch owns, and one of each other kind.
 scene_names=(linux unix i386 typeof INT8_WIDTH UINT_LEAST16_WIDTH BOOL_WIDTH CHAR_BIT
-             PATH_MAX loop setup Serial HIGH delay B1010 interface "été" int wave)
+             PATH_MAX loop setup Serial HIGH delay B1010 sin free PORTB M_PI interface "été" int
+             wave)
 
 # make_headers: one header for each of scene_names, and a unit that includes them all and
 # uses each array; its name in $unit.
@@ -167,6 +189,17 @@ arduino_names)
     ;;
 list_arduino_names)
     arduino_names
+    ;;
+avr_libc_names)
+    avr_libc_names >names
+    for name in sin free malloc memcpy strlen qsort M_PI NAN PORTB SREG UDR0 ISR cli sei; do
+        grep -qx "$name" names || fail "avr-gcc gave no $name"
+    done
+    mapfile -t names <names
+    expect_taken "${names[@]}"
+    ;;
+list_avr_libc_names)
+    avr_libc_names
     ;;
 header_compiles)
     # Every header in every mode, with every warning an error; as C and as C++, each array
