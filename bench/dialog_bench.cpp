@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "offscreen.h"
 #include "scene/scene.h"
 #include "windows/charger.h"
 #include "windows/directory_reader.h"
@@ -252,9 +253,7 @@ int measure_memory(const Options& options, Bench& bench) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    motifs::bench::offscreen_unless_chosen();
     QApplication application(argc, argv);
     Options options;
     if (!read_options(argc, argv, options)) {

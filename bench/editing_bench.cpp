@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include "files/image_text.h"
+#include "offscreen.h"
 #include "scene/editor.h"
 #include "scene/history.h"
 #include "scene/scene.h"
@@ -207,9 +208,7 @@ BENCHMARK(history_memory);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    motifs::bench::offscreen_unless_chosen();
     QApplication application(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "full_scene.h"
+#include "offscreen.h"
 #include "paint_counter.h"
 #include "scene/scene.h"
 #include "windows/colour_button.h"
@@ -189,9 +190,7 @@ BENCHMARK(click_cell_images_closed);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    motifs::bench::offscreen_unless_chosen();
     QApplication application(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;

@@ -49,6 +49,7 @@
 
 #include "files/live_protocol.h"
 #include "full_scene.h"
+#include "offscreen.h"
 #include "scene/scene.h"
 #include "simulated_board.h"
 #include "windows/board_link.h"
@@ -345,9 +346,7 @@ bool playback(Bench& bench, int ticks) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    motifs::bench::offscreen_unless_chosen();
     QApplication application(argc, argv);
     Options options;
     if (!read_options(argc, argv, options)) {

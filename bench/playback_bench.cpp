@@ -28,6 +28,7 @@
 #include <sys/resource.h>
 
 #include "full_scene.h"
+#include "offscreen.h"
 #include "scene/scene.h"
 #include "windows/mainform.h"
 
@@ -153,9 +154,7 @@ int fail(const char* why) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    motifs::bench::offscreen_unless_chosen();
     QApplication application(argc, argv);
     Options options;
     if (!read_options(argc, argv, options)) {

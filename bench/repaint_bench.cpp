@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
+#include "offscreen.h"
 #include "paint_counter.h"
 #include "scene/scene.h"
 #include "windows/colour_button.h"
@@ -158,9 +159,7 @@ BENCHMARK(click_stock_button);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    motifs::bench::offscreen_unless_chosen();
     QApplication application(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;
