@@ -100,11 +100,11 @@ bool may_name_descriptor(std::string_view name) {
 
 } // namespace
 
-std::optional<int> open_descriptor_named(const std::string& path) {
+std::optional<int> open_descriptor_named(const std::string& path, std::optional<LinkEnd>* walked) {
     // Link by link, as the system would follow them, looking at each name on the way as it
     // would be seen from the root.
     std::optional<int> number;
-    walk_links(path, [&](const std::string& name) {
+    LinkEnd end = walk_links(path, [&](const std::string& name) {
         if (!may_name_descriptor(name)) {
             return false;
         }
@@ -119,6 +119,9 @@ std::optional<int> open_descriptor_named(const std::string& path) {
         }
         return number.has_value();
     });
+    if (!number && !end.stopped && walked != nullptr) {
+        *walked = std::move(end);
+    }
     return number;
 }
 

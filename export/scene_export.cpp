@@ -154,26 +154,27 @@ void RunOutputs::add(const FileIdentity& file, const std::string& scene) {
     }
 }
 
-std::optional<std::string>
-ObjectFileWriter::written_from(const std::string& path,
-                               const std::optional<FileIdentity>& file) const {
+std::optional<std::string> ObjectFileWriter::written_from(const std::string& path,
+                                                          const std::optional<FileIdentity>& file,
+                                                          const LinkEnd* walked) const {
     if (file) {
         if (std::optional<std::string> earlier = m_written.written_from(*file)) {
             return earlier;
         }
     }
-    if (const std::optional<std::size_t> pending = m_batch.find(path)) {
+    if (const std::optional<std::size_t> pending =
+            walked != nullptr ? m_batch.find(*walked) : m_batch.find(path)) {
         return m_pending_scenes[*pending];
     }
     return std::nullopt;
 }
 
 bool ObjectFileWriter::write(const std::string& path, const std::string& bytes,
-                             const std::string& scene) {
+                             const std::string& scene, const LinkEnd* walked) {
     if (m_batch.full()) {
         report(m_batch.commit());
     }
-    if (const FileResult prepared = m_batch.add(path, bytes); !prepared.ok()) {
+    if (const FileResult prepared = m_batch.add(path, bytes, walked); !prepared.ok()) {
         report_error(path, 0, prepared.reason);
         return false;
     }
@@ -243,8 +244,10 @@ void report_error(const std::string& reason) {
 
 bool export_scene(const std::string& input, const std::string& output, ObjectFileWriter& writer,
                   const ExportOptions& given_options) {
+    // Where the output's name leads, looked at once for every check below and for the write.
+    std::optional<LinkEnd> output_walk;
     const std::optional<int> output_descriptor =
-        output == Standard_Output ? STDOUT_FILENO : open_descriptor_named(output);
+        output == Standard_Output ? STDOUT_FILENO : open_descriptor_named(output, &output_walk);
     const bool sketch = given_options.format == Format::Arduino;
     ExportOptions options = given_options;
     std::string name;        // the sketch's, its folder's
@@ -267,13 +270,16 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
         sketch_file = sketch_file_path(output, name, ".ino");
     }
     const std::string& written_output = sketch ? sketch_file : output;
-    // The file the output would replace, looked at once for both checks below.
+    // The walk of the file written, when it is the output named.
+    const LinkEnd* const written_walk = !sketch && output_walk ? &*output_walk : nullptr;
+    // The file the output would replace, for both checks below.
     const std::optional<FileIdentity> output_identity =
         output_descriptor ? identity_of_descriptor(*output_descriptor)
+        : written_walk    ? identity_at(*written_walk)
                           : identity_of_path(written_output);
     if (!output_descriptor) {
         if (const std::optional<std::string> earlier =
-                writer.written_from(written_output, output_identity)) {
+                writer.written_from(written_output, output_identity, written_walk)) {
             report_error(input, 0,
                          "its object file " + quoted_file_name(written_output) + " is that of " +
                              quoted_file_name(*earlier) + ", written before in this run");
@@ -286,8 +292,9 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     FileResult read;
     // The scene as a file an output could replace: a regular one.
     std::optional<FileIdentity> scene_file;
+    std::optional<LinkEnd> input_walk;
     if (const std::optional<int> input_descriptor =
-            input == Standard_Input ? STDIN_FILENO : open_descriptor_named(input)) {
+            input == Standard_Input ? STDIN_FILENO : open_descriptor_named(input, &input_walk)) {
         read = read_scene_descriptor(
             *input_descriptor, input == Standard_Input ? "standard input" : input, scene, &lines);
         struct stat info {};
@@ -296,7 +303,11 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
         }
     } else {
         FileIdentity opened;
-        read = read_scene_file(input, scene, &lines, &opened);
+        // The walk's look at the file it found stands for the reader's own look before opening.
+        const bool found_file =
+            input_walk && input_walk->error == 0 && input_walk->info.st_mode != 0;
+        read = read_scene_file(input, scene, &lines, &opened,
+                               found_file ? &input_walk->info : nullptr);
         if (opened.known()) {
             scene_file = opened;
         }
@@ -334,7 +345,7 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     if (output_descriptor) {
         return write_descriptor(*output_descriptor, output, bytes);
     }
-    return writer.write(output, bytes, found);
+    return writer.write(output, bytes, found, written_walk);
 }
 
 } // namespace motifs

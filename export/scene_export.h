@@ -54,12 +54,15 @@ private:
 class ObjectFileWriter final {
 public:
     /// The scene whose object file `path` is, when this run writes that file already; `file`
-    /// is the file `path` names now, when there is one.
+    /// is the file `path` names now, when there is one. `walked`, when given, is walk_links()
+    /// of `path`, made a moment before, and saves looking at the name again; so in write().
     std::optional<std::string> written_from(const std::string& path,
-                                            const std::optional<FileIdentity>& file) const;
+                                            const std::optional<FileIdentity>& file,
+                                            const LinkEnd* walked = nullptr) const;
     /// Writes `bytes` as the object file `path` of `scene`, at once or with the files that
     /// follow; false when it has failed already.
-    bool write(const std::string& path, const std::string& bytes, const std::string& scene);
+    bool write(const std::string& path, const std::string& bytes, const std::string& scene,
+               const LinkEnd* walked = nullptr);
     /// Writes `files` (each a path and its bytes) of `scene` together, after what is pending:
     /// all are prepared before any lands, so a failure to prepare one writes none; false when
     /// any failed.

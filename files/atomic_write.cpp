@@ -1,5 +1,6 @@
 #include "files/atomic_write.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -147,9 +148,9 @@ void AtomicWrite::discard_temporary() {
     m_fd.reset();
 }
 
-FileResult AtomicWrite::prepare(std::string_view bytes) {
+FileResult AtomicWrite::prepare(std::string_view bytes, const LinkEnd* walked) {
     const IgnoredFileSizeSignal size_signal;
-    const LinkEnd end = walk_links(m_path);
+    const LinkEnd end = walked != nullptr && !walked->stopped ? *walked : walk_links(m_path);
     if (end.error != 0) {
         return failed(end.error);
     }
@@ -234,9 +235,19 @@ FileResult AtomicWrite::prepare_rename(std::string_view bytes, const struct stat
             return failed(errno, New_Bytes_Go_There);
         }
     }
+    // Looked at once, for the attributes to keep and for the file's identity once it lands.
+    struct stat made {};
+    const bool stated = sys::fstat(m_fd.get(), &made) == 0;
+    if (!stated && existing != nullptr) {
+        const int error = errno;
+        discard_temporary();
+        return failed(error);
+    }
+    m_new_file = stated ? identity_of(made) : FileIdentity{};
     if (existing != nullptr) {
+        const std::string old_path = path_in(directory, m_directory, m_name);
         if (const int kept =
-                keep_attributes(m_fd.get(), path_in(directory, m_directory, m_name), *existing);
+                keep_attributes(m_fd.get(), made, {directory, m_name, old_path, *existing});
             kept == Cannot_Keep) {
             discard_temporary();
             return prepare_in_place(bytes);
@@ -255,6 +266,7 @@ FileResult AtomicWrite::prepare_rename(std::string_view bytes, const struct stat
 
 FileResult AtomicWrite::prepare_in_place(std::string_view bytes) {
     m_in_place = true;
+    m_new_file = {};
     m_fd.reset(sys::openat(m_directory_fd->get(), m_name, O_RDWR | O_NOCTTY | O_NOFOLLOW));
     struct stat info {};
     if (!m_fd.valid() || sys::fstat(m_fd.get(), &info) != 0) {
@@ -269,12 +281,21 @@ FileResult AtomicWrite::prepare_in_place(std::string_view bytes) {
 
 int AtomicWrite::link_unnamed(int fd, const std::string& name) {
     const int directory = m_directory_fd->get();
+    // By the descriptor itself where the kernel lets this user (from Linux 6.10 for a file the
+    // process opened, before only with the right to open any file by its inode), which saves
+    // the walk through /proc; tried until it is refused, since a refusal does not change.
+    static std::atomic<bool> by_descriptor{true};
+    if (by_descriptor.load(std::memory_order_relaxed)) {
+        if (sys::linkat(fd, "", directory, name, AT_EMPTY_PATH) == 0) {
+            return 0;
+        }
+        if (errno != ENOENT) {
+            return errno;
+        }
+        by_descriptor.store(false, std::memory_order_relaxed);
+    }
     if (sys::linkat(AT_FDCWD, "/proc/self/fd/" + std::to_string(fd), directory, name,
                     AT_SYMLINK_FOLLOW) == 0) {
-        return 0;
-    }
-    // Without /proc, the call that needs the right to open any file by its inode.
-    if (errno == ENOENT && sys::linkat(fd, "", directory, name, AT_EMPTY_PATH) == 0) {
         return 0;
     }
     return errno;

@@ -47,8 +47,10 @@ public:
     /// Writes `bytes` where the target will take them from. A file the user may not write, a
     /// directory, a device or a pipe is refused. The target's directory is found once, here,
     /// and held: every later step is taken in it, whatever happens to the names on the way to
-    /// it, so that the file lands where it was aimed or not at all.
-    FileResult prepare(std::string_view bytes);
+    /// it, so that the file lands where it was aimed or not at all. `walked`, when given, is
+    /// walk_links() of the path, made by the caller a moment before; it is taken instead of a
+    /// walk of its own.
+    FileResult prepare(std::string_view bytes, const LinkEnd* walked = nullptr);
     /// Brings the prepared bytes to the disk; not needed when a syncfs() over the file system of
     /// descriptor() came after prepare().
     FileResult flush();
@@ -67,6 +69,9 @@ public:
     /// Where the write lands, the directory's identity included, known once prepare() has
     /// succeeded.
     const WritePlace& place() const { return m_place; }
+    /// The temporary file that commit() renames over the target, once prepare() has made it;
+    /// unknown when it could not be looked at, or when the target is rewritten in place.
+    const FileIdentity& new_file() const { return m_new_file; }
 
 private:
     FileResult prepare_rename(std::string_view bytes, const struct stat* existing);
@@ -94,6 +99,7 @@ private:
     bool m_target_exists = false;
     bool m_committed = false;
     WritePlace m_place;
+    FileIdentity m_new_file;
     std::string m_bytes; // the new bytes, held only when rewriting in place
     long long m_old_size = 0;
     std::set<FileIdentity>* m_swept;

@@ -46,12 +46,13 @@ bool AtomicWriteBatch::full() const {
     return m_writes.size() >= room;
 }
 
-FileResult AtomicWriteBatch::add(const std::string& path, std::string_view bytes) {
+FileResult AtomicWriteBatch::add(const std::string& path, std::string_view bytes,
+                                 const LinkEnd* walked) {
     if (!m_size_signal) {
         m_size_signal.emplace();
     }
     auto write = std::make_unique<AtomicWrite>(path, &m_swept, &m_held);
-    FileResult prepared = write->prepare(bytes);
+    FileResult prepared = write->prepare(bytes, walked);
     if (prepared.ok()) {
         m_places.push_back(write->place());
         m_writes.push_back(std::move(write));
@@ -63,8 +64,11 @@ std::optional<std::size_t> AtomicWriteBatch::find(const std::string& path) const
     if (m_writes.empty()) {
         return std::nullopt;
     }
-    const LinkEnd end = walk_links(path);
-    if (end.error != 0) {
+    return find(walk_links(path));
+}
+
+std::optional<std::size_t> AtomicWriteBatch::find(const LinkEnd& end) const {
+    if (m_writes.empty() || end.error != 0 || end.stopped) {
         return std::nullopt;
     }
     WritePlace place = place_at(end);
@@ -114,10 +118,7 @@ std::vector<AtomicWriteBatch::Outcome> AtomicWriteBatch::commit() {
         }
         // The file that takes the target's place: the temporary file renamed, or the target
         // itself rewritten in place.
-        FileIdentity file = m_places[i].file;
-        if (renames[i]) {
-            file = identity_of_descriptor(m_writes[i]->descriptor()).value_or(FileIdentity{});
-        }
+        const FileIdentity file = renames[i] ? m_writes[i]->new_file() : m_places[i].file;
         outcomes[i].result = m_writes[i]->commit();
         if (!outcomes[i].result.ok()) {
             continue;

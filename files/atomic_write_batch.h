@@ -33,13 +33,17 @@ public:
     };
 
     /// Prepares `bytes` for `path`; a failure leaves the target as it was and adds nothing.
-    FileResult add(const std::string& path, std::string_view bytes);
+    /// `walked`, when given, is walk_links() of `path`, made a moment before.
+    FileResult add(const std::string& path, std::string_view bytes,
+                   const LinkEnd* walked = nullptr);
     /// True once the batch holds Capacity files, or as many as the descriptor limit leaves
     /// room for beside the few that reading a scene and a commit open for a moment.
     bool full() const;
     /// The place in add()'s order of the file added since the last commit that lands where
     /// `path` would, if any.
     std::optional<std::size_t> find(const std::string& path) const;
+    /// The same for the path whose walk_links() is `walked`.
+    std::optional<std::size_t> find(const LinkEnd& walked) const;
     bool empty() const { return m_writes.empty(); }
     /// Commits every file added since the last commit, and says how each went, in order.
     std::vector<Outcome> commit();

@@ -96,6 +96,13 @@ WritePlace place_at(const LinkEnd& end) {
     return place;
 }
 
+std::optional<FileIdentity> identity_at(const LinkEnd& end) {
+    if (end.error != 0 || end.stopped || end.info.st_mode == 0) {
+        return std::nullopt;
+    }
+    return identity_of(end.info);
+}
+
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
     if (this != &other) {
         reset(other.release());

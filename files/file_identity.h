@@ -58,6 +58,10 @@ LinkEnd walk_links(const std::string& path,
 /// The place of the name a walk ended at, the directory's identity left unknown.
 WritePlace place_at(const LinkEnd& end);
 
+/// The file a walk ended at, as identity_of_path() of the walk's path would give it: nothing
+/// when the walk failed or the name does not exist.
+std::optional<FileIdentity> identity_at(const LinkEnd& end);
+
 /// A descriptor owned: closed (through the system-call layer) when the owner goes.
 class Descriptor final {
 public:

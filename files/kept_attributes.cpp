@@ -18,15 +18,17 @@ bool refused_by_file_system(int error) {
 
 // Gives the new file every extended attribute of the old one, ACLs included; 0, Cannot_Keep, or
 // the errno that stopped it.
-int copy_attributes(const std::string& from, int to) {
+int copy_attributes(const OldFile& old_file, int to) {
+    const std::string& from = old_file.path;
     std::vector<char> names;
     for (int attempt = 0;; ++attempt) {
-        const ssize_t size = sys::llistxattr(from, nullptr, 0);
+        const ssize_t size = sys::llistxattrat(old_file.directory, old_file.name, from, nullptr, 0);
         if (size <= 0) {
             return size == 0 || errno == ENOTSUP ? 0 : errno;
         }
         names.resize(static_cast<std::size_t>(size));
-        const ssize_t got = sys::llistxattr(from, names.data(), names.size());
+        const ssize_t got =
+            sys::llistxattrat(old_file.directory, old_file.name, from, names.data(), names.size());
         if (got >= 0) {
             names.resize(static_cast<std::size_t>(got));
             break;
@@ -60,11 +62,8 @@ int copy_attributes(const std::string& from, int to) {
 
 } // namespace
 
-int keep_attributes(int fd, const std::string& old_file, const struct stat& old_info) {
-    struct stat made {};
-    if (sys::fstat(fd, &made) != 0) {
-        return errno;
-    }
+int keep_attributes(int fd, const struct stat& made, const OldFile& old_file) {
+    const struct stat& old_info = old_file.info;
     const bool other_owner = made.st_uid != old_info.st_uid || made.st_gid != old_info.st_gid;
     if (other_owner && sys::fchown(fd, old_info.st_uid, old_info.st_gid) != 0) {
         return errno == EPERM ? Cannot_Keep : errno;

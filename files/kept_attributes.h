@@ -10,9 +10,18 @@ namespace motifs {
 /// attributes: an owner, group or extended attribute the user cannot give a new file.
 inline constexpr int Cannot_Keep = -1;
 
-/// Gives the new file open as `fd` the owner, group, permissions and extended attributes (ACLs
-/// among them) of `old_file`, whose status is `old_info`; 0, Cannot_Keep, or the errno that
+/// The file whose attributes a new one takes: `name` in the directory open as `directory`,
+/// which `path` names too, for the calls that take only a path; its status `info`.
+struct OldFile {
+    int directory;
+    const std::string& name;
+    const std::string& path;
+    const struct stat& info;
+};
+
+/// Gives the new file open as `fd`, whose status is `made`, the owner, group, permissions and
+/// extended attributes (ACLs among them) of `old_file`; 0, Cannot_Keep, or the errno that
 /// stopped it.
-int keep_attributes(int fd, const std::string& old_file, const struct stat& old_info);
+int keep_attributes(int fd, const struct stat& made, const OldFile& old_file);
 
 } // namespace motifs

@@ -12,10 +12,12 @@
 
 namespace motifs {
 
-OpenedFile open_regular_file(const std::string& path) {
+OpenedFile open_regular_file(const std::string& path, const struct stat* seen) {
     OpenedFile opened;
     struct stat before {};
-    if (::stat(path.c_str(), &before) != 0) {
+    if (seen != nullptr) {
+        before = *seen;
+    } else if (::stat(path.c_str(), &before) != 0) {
         opened.error = errno;
         return opened;
     }

@@ -105,10 +105,10 @@ FileResult Sauver_Scene(const Scene& scene) {
 namespace {
 
 FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::string& chosen,
-                                    SceneFileLines* lines, FileIdentity* file,
-                                    bool by_letter_case) {
+                                    SceneFileLines* lines, FileIdentity* file, bool by_letter_case,
+                                    const struct stat* seen = nullptr) {
     chosen = path;
-    OpenedFile opened = open_regular_file(path);
+    OpenedFile opened = open_regular_file(path, seen);
     if (opened.error == ENOENT) {
         if (!by_letter_case || !has_scene_extension(path)) {
             return not_found(path, {});
@@ -161,9 +161,9 @@ FileResult read_scene_descriptor(int fd, const std::string& name, Scene& scene,
 }
 
 FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines,
-                           FileIdentity* file) {
+                           FileIdentity* file, const struct stat* seen) {
     std::string chosen;
-    FileResult result = read_scene_file_as_found(path, scene, chosen, lines, file, true);
+    FileResult result = read_scene_file_as_found(path, scene, chosen, lines, file, true, seen);
     result.path = std::move(chosen);
     return result;
 }

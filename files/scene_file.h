@@ -29,8 +29,10 @@ FileResult Sauver_Scene(const Scene& scene);
 /// the same directory whose name differs from it only in letter case (vague.SCN) is read; the
 /// result's `path` names the file read. When `lines` is given, a good read fills it with the
 /// line of every value read; when `file` is, it receives the file opened (unknown when none).
+/// `seen`, when given, is the status of the file at `path` the caller has just looked at, as
+/// open_regular_file() takes it.
 FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines = nullptr,
-                           FileIdentity* file = nullptr);
+                           FileIdentity* file = nullptr, const struct stat* seen = nullptr);
 
 /// Reads the file at `path` itself, by the same rules as read_scene_file, but never another
 /// whose name differs from it in letter case: the file a user named, on a command line or by

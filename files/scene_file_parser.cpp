@@ -104,7 +104,7 @@ std::size_t SceneFileParser::take_plain(std::string_view rest) {
             next[3] == '\r' && next[4] == '\n' && m_count && m_cells.size() + 1 < m_cells_needed) {
             m_cells.push_back(static_cast<std::int16_t>(next[1] - '0'));
             if (m_keeps_lines) {
-                m_lines.lines.push_back(line);
+                m_lines.lines[m_cells.size()] = line;
             }
             if (line < INT_MAX) {
                 ++line;
@@ -152,7 +152,7 @@ std::size_t SceneFileParser::take_plain(std::string_view rest) {
         next = digit;
         m_cells.push_back(static_cast<std::int16_t>(value));
         if (m_keeps_lines) {
-            m_lines.lines.push_back(line);
+            m_lines.lines[m_cells.size()] = line;
         }
         if (m_cells.size() == m_cells_needed) {
             m_state = State::Complete;
@@ -277,13 +277,14 @@ void SceneFileParser::take_value(std::int16_t value) {
         m_cells_needed = value < 0 ? 0 : static_cast<std::size_t>((value + 1) * Cells_Per_Slot);
         m_cells.reserve(m_cells_needed);
         if (m_keeps_lines) {
-            m_lines.lines.reserve(1 + m_cells_needed);
+            // Room for every value at once: a line is then one store, with no check of size.
+            m_lines.lines.resize(1 + m_cells_needed);
         }
     } else {
         m_cells.push_back(value);
     }
     if (m_keeps_lines) {
-        m_lines.lines.push_back(m_token.line);
+        m_lines.lines[m_cells.size()] = m_token.line;
     }
     if (m_cells.size() == m_cells_needed) {
         m_state = State::Complete;

@@ -21,7 +21,8 @@ struct SceneFileFault {
 };
 
 /// Where the values of a scene file stood: the line of each, the count's first, then the cells'
-/// in the order the file holds them.
+/// in the order the file holds them. Once the count is read there is room for every value it
+/// asks for; a value not read has line 0.
 struct SceneFileLines {
     std::vector<int> lines;
 
@@ -61,7 +62,8 @@ public:
     /// nothing unless the parser is complete.
     void apply(Scene& scene) const;
 
-    /// The line of every value read so far; empty unless the parser keeps lines.
+    /// The line of every value read so far (0 for those still to come); empty unless the
+    /// parser keeps lines.
     const SceneFileLines& lines() const { return m_lines; }
     /// The lines, handed over; the parser keeps none after.
     SceneFileLines take_lines() { return std::move(m_lines); }

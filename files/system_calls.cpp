@@ -1,10 +1,20 @@
 #include "files/system_calls.h"
 
+#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+// listxattrat() has no wrapper in the C libraries of today's distributions, nor a number in
+// their kernel headers yet; it has the same number on every architecture with the common table.
+#if defined(SYS_listxattrat)
+#define Listxattrat_Number SYS_listxattrat
+#elif defined(__x86_64__) || defined(__aarch64__) || defined(__riscv)
+#define Listxattrat_Number 465
+#endif
 
 namespace motifs::system_calls {
 
@@ -89,8 +99,27 @@ ssize_t readlink(const std::string& path, char* buffer, std::size_t size) {
 int faccessat(int directory, const std::string& name, int mode) {
     return run("faccessat", [&] { return ::faccessat(directory, name.c_str(), mode, 0); });
 }
-ssize_t llistxattr(const std::string& path, char* names, std::size_t size) {
-    return run("llistxattr", [&] { return ::llistxattr(path.c_str(), names, size); });
+ssize_t llistxattrat(int directory, const std::string& name, const std::string& path, char* names,
+                     std::size_t size) {
+    return run("llistxattr", [&] {
+#ifdef Listxattrat_Number
+        // The kernel's own lookup from the directory, where a path through /proc costs three
+        // times as much; asked until a kernel says it has no such call.
+        static std::atomic<bool> has_listxattrat{true};
+        if (has_listxattrat.load(std::memory_order_relaxed)) {
+            const long got = ::syscall(Listxattrat_Number, directory, name.c_str(),
+                                       AT_SYMLINK_NOFOLLOW, names, size);
+            if (got >= 0 || errno != ENOSYS) {
+                return static_cast<ssize_t>(got);
+            }
+            has_listxattrat.store(false, std::memory_order_relaxed);
+        }
+#else
+        static_cast<void>(directory);
+        static_cast<void>(name);
+#endif
+        return ::llistxattr(path.c_str(), names, size);
+    });
 }
 ssize_t lgetxattr(const std::string& path, const char* name, char* value, std::size_t size) {
     return run("lgetxattr", [&] { return ::lgetxattr(path.c_str(), name, value, size); });

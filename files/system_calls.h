@@ -42,7 +42,11 @@ int lstat(const std::string& path, struct stat* info);
 int fstatat(int directory, const std::string& name, struct stat* info, int flags);
 ssize_t readlink(const std::string& path, char* buffer, std::size_t size);
 int faccessat(int directory, const std::string& name, int mode);
-ssize_t llistxattr(const std::string& path, char* names, std::size_t size);
+/// The extended attributes' names of `name` in the directory open as `directory`, not following
+/// a link: by listxattrat() where the kernel has it (Linux 6.13 on), else by llistxattr() of
+/// `path`, which names the same file. The filter sees "llistxattr".
+ssize_t llistxattrat(int directory, const std::string& name, const std::string& path, char* names,
+                     std::size_t size);
 ssize_t lgetxattr(const std::string& path, const char* name, char* value, std::size_t size);
 int fsetxattr(int fd, const char* name, const char* value, std::size_t size);
 int linkat(int from_directory, const std::string& from, int to_directory, const std::string& to,

@@ -343,6 +343,25 @@ TEST(AtomicWrite, PreparedFileHasNoNameWhereTheFileSystemAllows) {
     EXPECT_EQ(testing::list_directory(dir.path()), "out.txt\n");
 }
 
+// A kernel that lets no one but a privileged user link a file by its descriptor refuses the
+// first such link with ENOENT; the writes go through /proc from then on.
+int g_links_refused = 0;
+int links_by_descriptor_refused(const char* call) {
+    return std::strcmp(call, "linkat") == 0 && g_links_refused++ == 0 ? ENOENT : 0;
+}
+
+TEST(AtomicWrite, UnnamedFileIsLinkedThroughProcWhereTheKernelRefusesTheDescriptor) {
+    const FilterInPlace filter(links_by_descriptor_refused);
+    TempDir dir;
+    for (const char* bytes : {"new", "newer"}) { // created, then replaced
+        SCOPED_TRACE(bytes);
+        ASSERT_TRUE(write_file_atomically(dir.file("out.txt"), bytes).ok());
+        EXPECT_EQ(read_file(dir.file("out.txt")), bytes);
+        EXPECT_EQ(testing::list_directory(dir.path()), "out.txt\n");
+    }
+    EXPECT_GE(g_links_refused, 3) << "the refused link, then one for each write";
+}
+
 TEST(AtomicWrite, NamedTemporaryFileWhereUnnamedOnesAreMissingGoesWithTheWrite) {
     const FilterInPlace filter(without_unnamed_files);
     TempDir dir;
@@ -480,6 +499,8 @@ TEST(AtomicWriteBatch, FindsTheFileAddedUnderAnyOfItsNames) {
     AtomicWriteBatch batch;
     ASSERT_TRUE(batch.add(dir.file("old.txt"), "a").ok());
     ASSERT_TRUE(batch.add(dir.file("new.txt"), "b").ok());
+    // The same file once more, under its other name: the first of the two is the one found.
+    ASSERT_TRUE(batch.add(dir.file("hard.txt"), "c").ok());
     const std::vector<std::pair<std::string, std::optional<std::size_t>>> cases = {
         {dir.file("old.txt"), 0},
         {dir.file("hard.txt"), 0},
@@ -493,7 +514,7 @@ TEST(AtomicWriteBatch, FindsTheFileAddedUnderAnyOfItsNames) {
         SCOPED_TRACE(path);
         EXPECT_EQ(batch.find(path), expected);
     }
-    ASSERT_EQ(batch.commit().size(), 2u);
+    ASSERT_EQ(batch.commit().size(), 3u);
     EXPECT_EQ(batch.find(dir.file("new.txt")), std::nullopt) << "committed, no longer pending";
 }
 
