@@ -13,18 +13,6 @@ namespace {
 
 constexpr int Path_Role = Qt::UserRole;
 
-QString find_existing_directory(const QString& directory) {
-    QString path = QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
-    while (!QFileInfo(path).isDir()) {
-        const QString parent = QFileInfo(path).path();
-        if (parent == path) {
-            break;
-        }
-        path = parent;
-    }
-    return path;
-}
-
 // The directory and every directory above it, the root first.
 QStringList list_chain(const QString& path) {
     QStringList chain;
@@ -61,8 +49,20 @@ DirectoryList::DirectoryList(QWidget* parent, DirectoryReader* reader)
     connect(m_reader, &DirectoryReader::finished, this, &DirectoryList::show_contents);
 }
 
+QString DirectoryList::existing_directory(const QString& directory) {
+    QString path = QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path) {
+            break;
+        }
+        path = parent;
+    }
+    return path;
+}
+
 void DirectoryList::set_path(const QString& directory) {
-    const QString path = find_existing_directory(directory);
+    const QString path = existing_directory(directory);
     if (path == m_path) {
         return;
     }
@@ -94,7 +94,8 @@ void DirectoryList::rebuild() {
     scrollToItem(shown);
     m_shown = shown;
     m_listing = true;
-    m_reader->request(m_path);
+    // The list does not follow the disk: a read of the directory already under way will do.
+    m_reader->join(m_path);
 }
 
 void DirectoryList::show_contents(const DirectoryContents& contents) {

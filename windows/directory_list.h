@@ -23,6 +23,10 @@ public:
     /// The directory shown, absolute, with '/' separators.
     QString path() const { return m_path; }
 
+    /// The directory set_path shows for `directory`: itself, or its nearest parent that exists
+    /// when it is gone; absolute, with '/' separators.
+    static QString existing_directory(const QString& directory);
+
     /// Shows `directory`, or its nearest parent that exists when it is gone. When that is not
     /// the directory already shown, the list is rebuilt and path_changed is emitted before this
     /// returns; otherwise nothing happens.

@@ -1,10 +1,11 @@
 #include "windows/directory_reader.h"
 
 #include <algorithm>
-#include <string>
+#include <cstddef>
+#include <string_view>
 #include <utility>
-#include <vector>
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QFuture>
 #include <QFutureWatcher>
@@ -28,68 +29,112 @@ namespace motifs {
 
 namespace {
 
-// A name with the key it sorts by: its letters folded to one case, so that sorting compares
-// plain bytes instead of folding both names at every comparison.
-struct SortedName {
-    std::string key;
-    QString name;
-
-    bool operator<(const SortedName& other) const {
-        // Names alike but for letter case keep a fixed order.
-        return key != other.key ? key < other.key : name < other.name;
-    }
-};
-
-bool is_ascii(const QByteArray& bytes) {
+bool is_ascii(QByteArrayView bytes) {
     return std::all_of(bytes.begin(), bytes.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-SortedName make_sorted_name(const QByteArray& bytes) {
-    SortedName sorted{{}, QFile::decodeName(bytes)};
-    if (is_ascii(bytes)) {
-        sorted.key = bytes.toLower().toStdString();
-    } else {
-        sorted.key = sorted.name.toCaseFolded().toStdString();
-    }
-    return sorted;
-}
+// The names found, each followed by the key it sorts by: its letters folded to one case, so
+// that sorting compares plain bytes instead of folding both names at every comparison.
+class FoundNames {
+public:
+    struct Name {
+        qsizetype at = 0; // in `m_bytes`
+        int size = 0;
+        int key_size = 0;
+    };
 
-QStringList sort_ignoring_case(std::vector<SortedName>& names) {
-    std::sort(names.begin(), names.end());
-    QStringList sorted;
-    sorted.reserve(static_cast<qsizetype>(names.size()));
-    for (SortedName& name : names) {
-        sorted.append(std::move(name.name));
+    void add(QByteArrayView name, QList<Name>& names) {
+        const qsizetype at = m_bytes.size();
+        m_bytes.append(name);
+        m_names_size += name.size();
+        if (is_ascii(name)) {
+            m_bytes.append(name);
+            char* const key = m_bytes.data() + at + name.size();
+            std::transform(key, key + name.size(), key, [](char c) {
+                return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            });
+        } else {
+            m_bytes.append(QFile::decodeName(name.toByteArray()).toCaseFolded().toUtf8());
+        }
+        names.append({at, static_cast<int>(name.size()),
+                      static_cast<int>(m_bytes.size() - at - name.size())});
     }
-    return sorted;
+
+    /// Sorts `names`, then writes them one after another to `sorted` in that order, and
+    /// their sizes to `sizes`: the window's thread takes them in order, from one place.
+    void sort_ignoring_case(QList<Name>& names, QByteArray& sorted, QList<int>& sizes) const {
+        std::sort(names.begin(), names.end(), [this](const Name& left, const Name& right) {
+            const std::string_view left_key = key(left);
+            const std::string_view right_key = key(right);
+            if (left_key != right_key) {
+                return left_key < right_key;
+            }
+            // Names alike but for letter case keep a fixed order.
+            return QFile::decodeName(name(left).toByteArray()) <
+                   QFile::decodeName(name(right).toByteArray());
+        });
+        sizes.reserve(names.size());
+        for (const Name& found : std::as_const(names)) {
+            sorted.append(name(found));
+            sizes.append(found.size);
+        }
+    }
+
+    /// The bytes of every name found, without their keys.
+    qsizetype names_size() const { return m_names_size; }
+
+private:
+    QByteArrayView name(const Name& found) const {
+        return {m_bytes.constData() + found.at, found.size};
+    }
+
+    std::string_view key(const Name& found) const {
+        return {m_bytes.constData() + found.at + found.size,
+                static_cast<std::size_t>(found.key_size)};
+    }
+
+    QByteArray m_bytes;
+    qsizetype m_names_size = 0;
+};
+
+// The names one after another in `bytes` from `at` on, of these sizes; `at` moves past them.
+QStringList decode(const QByteArray& bytes, qsizetype& at, const QList<int>& sizes) {
+    QStringList decoded;
+    decoded.reserve(sizes.size());
+    for (const int size : sizes) {
+        decoded.append(QFile::decodeName(QByteArray::fromRawData(bytes.constData() + at, size)));
+        at += size;
+    }
+    return decoded;
 }
 
 // The pattern "*.SCN" in any letter case, on the name's bytes: the extension is plain ASCII.
-bool is_scene_file_name(const QByteArray& name) {
+bool is_scene_file_name(QByteArrayView name) {
     constexpr qsizetype Length = sizeof(Scene_Extension) - 1;
-    return name.size() >= Length && name.right(Length).toLower() == Scene_Extension;
+    return name.size() >= Length &&
+           QByteArrayView(Scene_Extension).compare(name.last(Length), Qt::CaseInsensitive) == 0;
 }
 
 // One read on a pool thread; the promise tells the watcher on the reader's thread.
 class ReadTask final : public QRunnable {
 public:
-    ReadTask(DirectoryReader::Read read, QString directory, QPromise<DirectoryContents> promise)
+    ReadTask(DirectoryReader::Read read, QString directory, QPromise<DirectoryNames> promise)
         : m_read(std::move(read)), m_directory(std::move(directory)),
           m_promise(std::move(promise)) {}
 
     void run() override {
         m_promise.start();
-        DirectoryContents contents = m_read(m_directory);
-        contents.directory = m_directory;
-        m_promise.addResult(std::move(contents));
+        DirectoryNames names = m_read(m_directory);
+        names.directory = m_directory;
+        m_promise.addResult(std::move(names));
         m_promise.finish();
     }
 
 private:
     DirectoryReader::Read m_read;
     QString m_directory;
-    QPromise<DirectoryContents> m_promise;
+    QPromise<DirectoryNames> m_promise;
 };
 
 } // namespace
@@ -97,16 +142,16 @@ private:
 // Hidden files are listed, since ".SCN" matches the pattern like any other name; hidden
 // directories are not. As the lists always did, only files and directories count, links as
 // what they point to: no sockets, pipes, devices or broken links.
-DirectoryContents read_directory(const QString& directory) {
-    std::vector<SortedName> directories;
-    std::vector<SortedName> scene_files;
+DirectoryNames read_directory_names(const QString& directory) {
+    FoundNames found;
+    QList<FoundNames::Name> directories;
+    QList<FoundNames::Name> scene_files;
 #ifdef Q_OS_UNIX
     // The entries' own types, where the file system gives them, spare a stat of each file.
     if (DIR* const stream = ::opendir(QFile::encodeName(directory).constData())) {
         while (const dirent* const entry = ::readdir(stream)) {
-            const QByteArray name = QByteArray::fromRawData(
-                entry->d_name,
-                static_cast<qsizetype>(std::char_traits<char>::length(entry->d_name)));
+            // As a pointer: some systems declare d_name shorter than the names it holds.
+            const QByteArrayView name(static_cast<const char*>(entry->d_name));
             if (name == "." || name == "..") {
                 continue;
             }
@@ -122,9 +167,9 @@ DirectoryContents read_directory(const QString& directory) {
                                                  : DT_UNKNOWN;
             }
             if (type == DT_DIR && !name.startsWith('.')) {
-                directories.push_back(make_sorted_name(name));
+                found.add(name, directories);
             } else if (type == DT_REG && scene_file) {
-                scene_files.push_back(make_sorted_name(name));
+                found.add(name, scene_files);
             }
         }
         ::closedir(stream);
@@ -135,13 +180,27 @@ DirectoryContents read_directory(const QString& directory) {
         const QFileInfo entry = entries.nextFileInfo();
         const QByteArray name = QFile::encodeName(entry.fileName());
         if (entry.isDir() && !entry.isHidden()) {
-            directories.push_back(make_sorted_name(name));
+            found.add(name, directories);
         } else if (entry.isFile() && is_scene_file_name(name)) {
-            scene_files.push_back(make_sorted_name(name));
+            found.add(name, scene_files);
         }
     }
 #endif
-    return {directory, sort_ignoring_case(directories), sort_ignoring_case(scene_files)};
+    DirectoryNames names{directory, {}, {}, {}};
+    names.bytes.reserve(found.names_size());
+    found.sort_ignoring_case(directories, names.bytes, names.directories);
+    found.sort_ignoring_case(scene_files, names.bytes, names.scene_files);
+    return names;
+}
+
+DirectoryContents decode_names(const DirectoryNames& names) {
+    qsizetype at = 0;
+    QStringList directories = decode(names.bytes, at, names.directories);
+    return {names.directory, std::move(directories), decode(names.bytes, at, names.scene_files)};
+}
+
+DirectoryContents read_directory(const QString& directory) {
+    return decode_names(read_directory_names(directory));
 }
 
 DirectoryReader::DirectoryReader(QObject* parent, Read read)
@@ -156,12 +215,22 @@ void DirectoryReader::request(const QString& directory) {
     }
 }
 
+void DirectoryReader::join(const QString& directory) {
+    if (!m_under_way.contains(directory)) {
+        request(directory);
+    }
+}
+
 void DirectoryReader::start_requested() {
     for (const QString& directory : std::as_const(m_requested)) {
         const std::uint64_t serial = ++m_serial;
-        QPromise<DirectoryContents> promise;
-        auto* watcher = new QFutureWatcher<DirectoryContents>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, serial] {
+        QPromise<DirectoryNames> promise;
+        auto* watcher = new QFutureWatcher<DirectoryNames>(this);
+        ++m_under_way[directory];
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, directory, serial] {
+            if (--m_under_way[directory] == 0) {
+                m_under_way.remove(directory);
+            }
             deliver(watcher->result(), serial);
             watcher->deleteLater();
         });
@@ -171,13 +240,13 @@ void DirectoryReader::start_requested() {
     m_requested.clear();
 }
 
-void DirectoryReader::deliver(const DirectoryContents& contents, std::uint64_t serial) {
-    std::uint64_t& newest = m_delivered[contents.directory];
+void DirectoryReader::deliver(const DirectoryNames& names, std::uint64_t serial) {
+    std::uint64_t& newest = m_delivered[names.directory];
     if (serial < newest) {
         return;
     }
     newest = serial;
-    emit finished(contents);
+    emit finished(decode_names(names));
 }
 
 } // namespace motifs

@@ -23,10 +23,21 @@ const QString Not_Ready_Message = QStringLiteral(" Le lecteur n'est pas prêt ! 
 
 SceneChooser::SceneChooser(QWidget* dialog, Drives& drives, const QString& directory,
                            DirectoryReader::Read read)
-    : QObject(dialog), m_dialog(dialog), m_drives(drives), m_roots(drives.roots()),
-      m_reader(new DirectoryReader(this, std::move(read))), m_drive_list(new QComboBox(dialog)),
-      m_directory_list(new DirectoryList(dialog, m_reader)),
-      m_file_list(new SceneFileList(dialog, m_reader)), m_name_field(new QLineEdit(dialog)) {
+    : QObject(dialog), m_dialog(dialog), m_drives(drives),
+      m_reader(new DirectoryReader(this, std::move(read))),
+      m_file_list(new SceneFileList(dialog, m_reader)) {
+    // The start is the lists' own state, not a change: it is set before anything listens. The
+    // file list is made and set first, so that the read of the directory, begun once the list
+    // watches it, runs while the rest of the dialog is built and painted; the directory list
+    // takes that same read.
+    m_file_list->set_directory(DirectoryList::existing_directory(directory));
+    m_reader->start_requested();
+    m_roots = drives.roots();
+    m_drive_list = new QComboBox(dialog);
+    m_directory_list = new DirectoryList(dialog, m_reader);
+    m_name_field = new QLineEdit(dialog);
+    // Back among the controls in the order they were always made, which screen readers walk.
+    m_file_list->stackUnder(m_name_field);
     m_drive_list->setObjectName(QStringLiteral("Drive1"));
     m_directory_list->setObjectName(QStringLiteral("Dir1"));
     m_file_list->setObjectName(QStringLiteral("File1"));
@@ -39,14 +50,9 @@ SceneChooser::SceneChooser(QWidget* dialog, Drives& drives, const QString& direc
     m_file_list->setAccessibleName(QStringLiteral("Scene files"));
     m_name_field->setAccessibleName(QStringLiteral("Scene name"));
 
-    // The start is the lists' own state, not a change: it is set before anything listens.
     m_directory_list->set_path(directory);
-    m_file_list->set_directory(m_directory_list->path());
     m_drives.remember(Drives::root_of(m_directory_list->path(), m_roots), m_directory_list->path());
     create_drive_list(m_directory_list->path());
-    // Both lists have asked for the directory: its read runs while the dialog is built and
-    // painted.
-    m_reader->start_requested();
 
     connect(m_drive_list, &QComboBox::currentIndexChanged, this,
             &SceneChooser::handle_drive_change);

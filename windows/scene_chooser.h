@@ -29,7 +29,7 @@ public:
     /// The lists start on `directory` and its drive; nothing is reported for this start. Both
     /// lists take each directory from one `read` of it.
     SceneChooser(QWidget* dialog, Drives& drives, const QString& directory,
-                 DirectoryReader::Read read = read_directory);
+                 DirectoryReader::Read read = read_directory_names);
 
     QComboBox* drive_list() const { return m_drive_list; }
     DirectoryList* directory_list() const { return m_directory_list; }
@@ -63,11 +63,11 @@ private:
 
     QWidget* m_dialog;
     Drives& m_drives;
-    QStringList m_roots; // the drives the list offers, as they were when it was made
     DirectoryReader* m_reader;
+    SceneFileList* m_file_list;
+    QStringList m_roots; // the drives the list offers, as they were when it was made
     QComboBox* m_drive_list;
     DirectoryList* m_directory_list;
-    SceneFileList* m_file_list;
     QLineEdit* m_name_field;
     ActivationWatch* m_activation = nullptr; // the dialog's, when a drive change activates it
     bool m_recovering = false;               // the drive-failure handling is under way

@@ -200,6 +200,30 @@ private slots:
         }
     }
 
+    // A screen reader walks a dialog's controls in the order they were always made.
+    void dialog_controls_come_to_a_screen_reader_in_their_order() {
+        const std::unique_ptr<QWidget> load(new Charger(m_f->scene, m_labels, *m_drives));
+        const std::unique_ptr<QWidget> save(new Sauver(m_f->scene, m_labels, *m_drives));
+        const struct {
+            QWidget* dialog;
+            QStringList controls;
+        } dialogs[] = {{load.get(),
+                        {u"Charger"_s, u"Drive1"_s, u"Dir1"_s, u"File1"_s, u"Text1"_s,
+                         u"Command2"_s, u"Action"_s, u"Label1"_s}},
+                       {save.get(),
+                        {u"Sauver"_s, u"Drive1"_s, u"Dir1"_s, u"File1"_s, u"Text1"_s,
+                         u"ProgressBar1"_s, u"Command2"_s, u"Command1"_s, u"Label1"_s}}};
+        for (const auto& expected : dialogs) {
+            QAccessibleInterface* dialog = accessible(expected.dialog);
+            // Led by the dialog's own name, so that a failure says which dialog it was.
+            QStringList controls{expected.dialog->objectName()};
+            for (int index = 0; index < dialog->childCount(); ++index) {
+                controls.append(dialog->child(index)->object()->objectName());
+            }
+            QCOMPARE(controls, expected.controls);
+        }
+    }
+
     // Under a dark theme, every text drawn on a colour the windows fix keeps its contrast.
     void text_contrasts_with_every_fixed_background_data() {
         QTest::addColumn<QString>("dialog");

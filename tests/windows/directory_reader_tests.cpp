@@ -57,7 +57,7 @@ public:
     DirectoryReader::Read read() {
         return [this](const QString& directory) {
             ++m_reads;
-            DirectoryContents contents = read_directory(directory);
+            DirectoryNames contents = read_directory_names(directory);
             std::shared_ptr<QSemaphore> gate;
             {
                 const QMutexLocker lock(&m_mutex);
@@ -93,11 +93,13 @@ private slots:
     void cleanup();
 
     void reads_subdirectories_and_scene_files_sorted_ignoring_case();
+    void sorts_letters_beyond_ascii_and_names_alike_but_for_case();
     void counts_links_as_what_they_point_to();
     void window_keeps_handling_events_while_a_slow_directory_is_read();
     void a_dialog_reads_each_directory_once();
     void a_directory_left_before_its_read_ended_changes_nothing();
     void an_older_read_of_the_same_directory_is_dropped();
+    void a_join_takes_the_read_under_way_and_reads_once_none_is();
     void changes_during_a_refresh_make_one_more_read();
 
 private:
@@ -142,6 +144,25 @@ void DirectoryReaderTests::reads_subdirectories_and_scene_files_sorted_ignoring_
     const DirectoryContents gone = read_directory(path(u"missing"_s));
     QVERIFY(gone.directories.isEmpty());
     QVERIFY(gone.scene_files.isEmpty());
+}
+
+void DirectoryReaderTests::sorts_letters_beyond_ascii_and_names_alike_but_for_case() {
+    // Folded, "été" sorts after every plain letter, as its first byte in UTF-8 does; names
+    // alike but for letter case come capitals first, whatever the order they were made in.
+    make_directory(path(u"c"_s));
+    const QStringList sorted{u"B.scn"_s,  u"b.scn"_s,   u"ezra.scn"_s, u"Zoë.scn"_s,
+                             u"zz.SCN"_s, u"Été.scn"_s, u"été.scn"_s};
+    for (const QString& file : {u"été.scn"_s, u"zz.SCN"_s, u"b.scn"_s, u"Été.scn"_s, u"Zoë.scn"_s,
+                                u"B.scn"_s, u"ezra.scn"_s}) {
+        write_file(path(u"c/"_s + file), " 1 \r\n");
+    }
+    for (const QString& directory : {u"Ünter"_s, u"ultra"_s, u"Über"_s}) {
+        make_directory(path(u"c/"_s + directory));
+    }
+
+    const DirectoryContents contents = read_directory(path(u"c"_s));
+    QCOMPARE(contents.scene_files, sorted);
+    QCOMPARE(contents.directories, (QStringList{u"ultra"_s, u"Über"_s, u"Ünter"_s}));
 }
 
 void DirectoryReaderTests::counts_links_as_what_they_point_to() {
@@ -244,6 +265,26 @@ void DirectoryReaderTests::an_older_read_of_the_same_directory_is_dropped() {
     QThreadPool::globalInstance()->waitForDone();
     QTest::qWait(20);
     QCOMPARE(delivered, QStringList{u"new.scn,only.scn"_s});
+}
+
+void DirectoryReaderTests::a_join_takes_the_read_under_way_and_reads_once_none_is() {
+    DirectoryReader reader(nullptr, m_disk->read());
+    int delivered = 0;
+    connect(&reader, &DirectoryReader::finished, this,
+            [&delivered](const DirectoryContents& /*contents*/) { ++delivered; });
+    m_disk->hold(path(u"b"_s));
+    reader.request(path(u"b"_s));
+    QTRY_COMPARE(m_disk->waiting(), 1);
+    reader.join(path(u"b"_s));
+    QTest::qWait(20);
+    QCOMPARE(m_disk->reads(), 1);
+    m_disk->release_all();
+    QTRY_COMPARE(delivered, 1);
+
+    // That read has ended: the next join reads again.
+    reader.join(path(u"b"_s));
+    QTRY_COMPARE(delivered, 2);
+    QCOMPARE(m_disk->reads(), 2);
 }
 
 void DirectoryReaderTests::changes_during_a_refresh_make_one_more_read() {
