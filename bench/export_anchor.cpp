@@ -9,6 +9,11 @@
 //                                        then one flush of each directory
 //   export_anchor fsync-each FILE.scn... the same, but each temporary file flushed with an
 //                                        fsync of its own instead of the syncfs
+//   export_anchor batched-kept FILE.scn...
+//                                        batched, and the new file keeps what the old one had
+//                                        as a careful save keeps it: its permissions, owner and
+//                                        group, and its extended attributes (looked for); a
+//                                        file the user may not write is not replaced
 //
 //   export_anchor make DIR N             writes N scene files of 100 images into DIR, for the
 //                                        others to convert
@@ -33,6 +38,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "files/object_file.h"
@@ -71,9 +77,30 @@ bool read_whole(const std::string& path, std::string& bytes) {
     return got == 0 || fail(path);
 }
 
+// Gives the new file open as `fd` what the old file at `target` had, where there is one: its
+// owner and group (when they differ), its permissions, and the list of its extended attributes,
+// whose values would be copied (these scenes' files have none). Refuses a file the user may not
+// write, which a rename would replace all the same.
+bool keep_old_file(const std::string& target, int fd) {
+    static const uid_t user = ::geteuid();
+    static const gid_t group = ::getegid();
+    struct stat old {};
+    if (::lstat(target.c_str(), &old) != 0) {
+        return errno == ENOENT || fail(target);
+    }
+    if (::access(target.c_str(), W_OK) != 0 ||
+        ((old.st_uid != user || old.st_gid != group) &&
+         ::fchown(fd, old.st_uid, old.st_gid) != 0) ||
+        ::fchmod(fd, old.st_mode & 07777) != 0) {
+        return fail(target);
+    }
+    const ssize_t listed = ::llistxattr(target.c_str(), nullptr, 0);
+    return listed == 0 || (listed < 0 && errno == ENOTSUP) || fail(target);
+}
+
 // Reads and converts one scene, then writes its object file into a new temporary file beside
-// the target, left open for the caller to flush.
-int write_temporary(const std::string& input, std::string& temporary) {
+// the target, left open for the caller to flush; `keep`: with what the old file had.
+int write_temporary(const std::string& input, std::string& temporary, bool keep = false) {
     std::string scene_bytes;
     motifs::Scene scene;
     std::string object;
@@ -86,7 +113,7 @@ int write_temporary(const std::string& input, std::string& temporary) {
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0 ||
         ::write(fd, object.data(), object.size()) != static_cast<ssize_t>(object.size()) ||
-        ::fchmod(fd, 0644) != 0) {
+        !(keep ? keep_old_file(object_path(input), fd) : ::fchmod(fd, 0644) == 0)) {
         fail(temporary);
         return -1;
     }
@@ -148,13 +175,13 @@ bool flush_temporaries(const std::vector<std::string>& temporaries,
     return true;
 }
 
-bool batched(const std::vector<std::string>& inputs, bool syncfs_once) {
+bool batched(const std::vector<std::string>& inputs, bool syncfs_once, bool keep = false) {
     std::vector<std::string> temporaries;
     temporaries.reserve(inputs.size());
     std::set<std::string> directories;
     for (const std::string& input : inputs) {
         std::string temporary;
-        const int fd = write_temporary(input, temporary);
+        const int fd = write_temporary(input, temporary, keep);
         if (fd < 0 || ::close(fd) != 0) {
             return fail(input);
         }
@@ -228,12 +255,15 @@ int main(int argc, char** argv) {
         return make_scenes(argv[2], std::atoi(argv[3])) ? 0 : 1;
     }
     const std::string mode = argc >= 3 ? argv[1] : "";
-    if (mode != "per-file" && mode != "batched" && mode != "fsync-each") {
-        std::fputs("usage: export_anchor per-file|batched|fsync-each FILE.scn... | make DIR N\n",
+    if (mode != "per-file" && mode != "batched" && mode != "fsync-each" && mode != "batched-kept") {
+        std::fputs("usage: export_anchor per-file|batched|fsync-each|batched-kept FILE.scn... |"
+                   " make DIR N\n",
                    stderr);
         return 2;
     }
     const std::vector<std::string> inputs(argv + 2, argv + argc);
-    const bool done = mode == "per-file" ? per_file(inputs) : batched(inputs, mode == "batched");
+    const bool done = mode == "per-file"
+                          ? per_file(inputs)
+                          : batched(inputs, mode != "fsync-each", mode == "batched-kept");
     return done ? 0 : 1;
 }

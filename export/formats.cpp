@@ -120,9 +120,9 @@ FileResult format_scene(const Scene& scene, const std::string& scene_path,
             bytes = format_json(images, options.interval_ms);
         } else if (images.empty()) {
             // C has no empty arrays; the count stands on the scene file's first line.
-            return FileResult::failure(
-                FileAction::Write, {}, "the scene has no image, and a C array needs one",
-                lines != nullptr && !lines->lines.empty() ? lines->lines.front() : 0);
+            return FileResult::failure(FileAction::Write, {},
+                                       "the scene has no image, and a C array needs one",
+                                       lines != nullptr ? lines->count_line : 0);
         } else {
             bytes = format_c_header(
                 images, options.name.empty() ? array_name_from_path(scene_path) : options.name,

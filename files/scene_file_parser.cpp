@@ -1,5 +1,6 @@
 #include "files/scene_file_parser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <limits>
@@ -49,10 +50,17 @@ int SceneFileLines::cell_line(int image, int row, int column) const {
     if (image < 0 || row < 0 || row >= Rows || column < 0 || column >= Columns) {
         return 0;
     }
-    // The count comes first, then the cells slot by slot, row by row, column by column.
-    const std::size_t index = 1 + static_cast<std::size_t>(image) * Cells_Per_Slot +
+    // The cells slot by slot, row by row, column by column, in the file's order.
+    const std::size_t index = static_cast<std::size_t>(image) * Cells_Per_Slot +
                               static_cast<std::size_t>(row * Columns + column);
-    return index < lines.size() ? lines[index] : 0;
+    const auto found =
+        std::lower_bound(cells.begin(), cells.end(), index,
+                         [](const auto& cell, std::size_t at) { return cell.first < at; });
+    return found != cells.end() && found->first == index ? found->second : 0;
+}
+
+void SceneFileParser::keep_line(int line) {
+    m_lines.cells.emplace_back(m_cells.size() - 1, line);
 }
 
 void SceneFileParser::feed(std::string_view bytes) {
@@ -103,9 +111,7 @@ std::size_t SceneFileParser::take_plain(std::string_view rest) {
         if (end - next >= 5 && byte == ' ' && next[1] >= '0' && next[1] <= '9' && next[2] == ' ' &&
             next[3] == '\r' && next[4] == '\n' && m_count && m_cells.size() + 1 < m_cells_needed) {
             m_cells.push_back(static_cast<std::int16_t>(next[1] - '0'));
-            if (m_keeps_lines) {
-                m_lines.lines[m_cells.size()] = line;
-            }
+            note_line(m_cells.back(), line);
             if (line < INT_MAX) {
                 ++line;
             }
@@ -151,9 +157,7 @@ std::size_t SceneFileParser::take_plain(std::string_view rest) {
         any_value = true;
         next = digit;
         m_cells.push_back(static_cast<std::int16_t>(value));
-        if (m_keeps_lines) {
-            m_lines.lines[m_cells.size()] = line;
-        }
+        note_line(m_cells.back(), line);
         if (m_cells.size() == m_cells_needed) {
             m_state = State::Complete;
             break;
@@ -277,14 +281,11 @@ void SceneFileParser::take_value(std::int16_t value) {
         m_cells_needed = value < 0 ? 0 : static_cast<std::size_t>((value + 1) * Cells_Per_Slot);
         m_cells.reserve(m_cells_needed);
         if (m_keeps_lines) {
-            // Room for every value at once: a line is then one store, with no check of size.
-            m_lines.lines.resize(1 + m_cells_needed);
+            m_lines.count_line = m_token.line;
         }
     } else {
         m_cells.push_back(value);
-    }
-    if (m_keeps_lines) {
-        m_lines.lines[m_cells.size()] = m_token.line;
+        note_line(value, m_token.line);
     }
     if (m_cells.size() == m_cells_needed) {
         m_state = State::Complete;

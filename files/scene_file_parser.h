@@ -20,13 +20,18 @@ struct SceneFileFault {
     bool operator==(const SceneFileFault&) const = default;
 };
 
-/// Where the values of a scene file stood: the line of each, the count's first, then the cells'
-/// in the order the file holds them. Once the count is read there is room for every value it
-/// asks for; a value not read has line 0.
+/// Where the values of a scene file stood that a message about its content can name: the
+/// count, and each cell that holds neither 0 nor 1. No message names a cell of 0 or 1: the
+/// formats that take bits alone refuse another value, and a row's value cannot leave 16 bits
+/// at a cell of 0 or 1, since the cells before it weigh multiples of twice its weight and so
+/// add up, within 16 bits, to at most 32768 less twice that weight. Kept so, the lines of an
+/// ordinary file cost nothing.
 struct SceneFileLines {
-    std::vector<int> lines;
+    int count_line = 0;                             // 0 before the count is read
+    std::vector<std::pair<std::size_t, int>> cells; // a cell's place in the file, its line
 
-    /// The line of the cell of slot `image`, `row`, `column`; 0 when the file held no such cell.
+    /// The line of the cell of slot `image`, `row`, `column`; 0 when the file held no such cell
+    /// or it holds 0 or 1.
     int cell_line(int image, int row, int column) const;
 };
 
@@ -62,8 +67,8 @@ public:
     /// nothing unless the parser is complete.
     void apply(Scene& scene) const;
 
-    /// The line of every value read so far (0 for those still to come); empty unless the
-    /// parser keeps lines.
+    /// The lines of the values read so far that a message can name; none unless the parser
+    /// keeps lines.
     const SceneFileLines& lines() const { return m_lines; }
     /// The lines, handed over; the parser keeps none after.
     SceneFileLines take_lines() { return std::move(m_lines); }
@@ -90,6 +95,14 @@ private:
     void add_to_token(char byte);
     void end_token();
     void take_value(std::int16_t value);
+    /// Keeps the line of the cell just taken, holding `value`, when a message could name it:
+    /// a test in line, for every cell, and a call for the few it keeps.
+    void note_line(std::int16_t value, int line) {
+        if (m_keeps_lines && value != 0 && value != 1) [[unlikely]] {
+            keep_line(line);
+        }
+    }
+    void keep_line(int line);
     void take_separator(char byte);
     void end_of_file();
     void fail(std::string reason, int line);
