@@ -104,12 +104,13 @@ ssize_t llistxattrat(int directory, const std::string& name, const std::string& 
     return run("llistxattr", [&] {
 #ifdef Listxattrat_Number
         // The kernel's own lookup from the directory, where a path through /proc costs three
-        // times as much; asked until a kernel says it has no such call.
+        // times as much; asked until a kernel says it has no such call, or a filter of system
+        // calls that does not know it refuses it (EPERM, which the call itself never gives).
         static std::atomic<bool> has_listxattrat{true};
         if (has_listxattrat.load(std::memory_order_relaxed)) {
             const long got = ::syscall(Listxattrat_Number, directory, name.c_str(),
                                        AT_SYMLINK_NOFOLLOW, names, size);
-            if (got >= 0 || errno != ENOSYS) {
+            if (got >= 0 || (errno != ENOSYS && errno != EPERM)) {
                 return static_cast<ssize_t>(got);
             }
             has_listxattrat.store(false, std::memory_order_relaxed);
