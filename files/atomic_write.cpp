@@ -283,19 +283,23 @@ int AtomicWrite::link_unnamed(int fd, const std::string& name) {
     const int directory = m_directory_fd->get();
     // By the descriptor itself where the kernel lets this user (from Linux 6.10 for a file the
     // process opened, before only with the right to open any file by its inode), which saves
-    // the walk through /proc; tried until it is refused, since a refusal does not change.
+    // the walk through /proc; tried until the kernel refuses it, since that does not change.
     static std::atomic<bool> by_descriptor{true};
-    if (by_descriptor.load(std::memory_order_relaxed)) {
+    const bool tried = by_descriptor.load(std::memory_order_relaxed);
+    if (tried) {
         if (sys::linkat(fd, "", directory, name, AT_EMPTY_PATH) == 0) {
             return 0;
         }
         if (errno != ENOENT) {
             return errno;
         }
-        by_descriptor.store(false, std::memory_order_relaxed);
     }
     if (sys::linkat(AT_FDCWD, "/proc/self/fd/" + std::to_string(fd), directory, name,
                     AT_SYMLINK_FOLLOW) == 0) {
+        // ENOENT was the kernel's refusal, not a directory gone, since this link went through.
+        if (tried) {
+            by_descriptor.store(false, std::memory_order_relaxed);
+        }
         return 0;
     }
     return errno;
