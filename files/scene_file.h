@@ -28,7 +28,8 @@ FileResult Sauver_Scene(const Scene& scene);
 /// file is an error and is not created; when `path` ends in ".scn" and is missing, a file in
 /// the same directory whose name differs from it only in letter case (vague.SCN) is read; the
 /// result's `path` names the file read. When `lines` is given, a good read fills it with the
-/// line of every value read; when `file` is, it receives the file opened (unknown when none).
+/// lines a message about the values can name (see SceneFileLines); when `file` is, it receives
+/// the file opened (unknown when none).
 /// `seen`, when given, is the status of the file at `path` the caller has just looked at, as
 /// open_regular_file() takes it.
 FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines = nullptr,

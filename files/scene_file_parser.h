@@ -43,8 +43,8 @@ struct SceneFileLines {
 /// it needs or finds a fault, so what follows is never looked at.
 class SceneFileParser {
 public:
-    /// A parser that keeps the line of every value it reads, when asked, for messages about
-    /// the values after the file is read.
+    /// A parser that keeps, when asked, the lines a message about the values can name once the
+    /// file is read (see SceneFileLines).
     explicit SceneFileParser(bool keeps_lines = false) : m_keeps_lines(keeps_lines) {}
 
     /// Takes the next bytes of the file; bytes given once it wants no more are ignored.
