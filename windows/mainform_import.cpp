@@ -22,14 +22,16 @@ void Mainform::import_picture_file(const QString& path) {
         options.first = Image_Max;
         result = import_scene(paths, options, imported);
     }
+    // A picture dropped or chosen: one box about it, never one in another.
     if (!result.ok()) {
-        show_message(this, QString::fromStdString(result.message()));
+        show_outside_message(this, u"picture"_s, QString::fromStdString(result.message()));
         return;
     }
     m_editor.replace_images(imported.Motifs, imported.Nombre_Images);
     if (cut) {
-        show_message(this, u"The picture holds more than %1 frames; its first %1 are the scene's "
-                           "images."_s.arg(Image_Max));
+        show_outside_message(this, u"picture"_s,
+                             u"The picture holds more than %1 frames; its first %1 are the scene's "
+                             "images."_s.arg(Image_Max));
     }
 }
 
