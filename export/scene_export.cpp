@@ -15,6 +15,7 @@
 #include "export/arduino_sketch.h"
 #include "export/open_descriptor.h"
 #include "export/program_text.h"
+#include "export/sketch_folder.h"
 #include "files/descriptor_io.h"
 #include "files/pending_files.h"
 #include "files/scene_file.h"
@@ -61,38 +62,30 @@ std::string sketch_name_rule(const std::string& name) {
            " in all, and not the name of a header of the Arduino core or the C library";
 }
 
-// The sketch folder `folder`: NAME.h (`header`) and NAME.ino, both or neither. A folder made
-// here goes again if they cannot be written, and the signals that end a run wait until it is
-// whole or gone.
-bool write_sketch(const std::string& folder, const std::string& name, const std::string& array,
-                  const std::string& header, const std::string& scene, ObjectFileWriter& writer) {
-    std::optional<HeldSignals> held;
-    bool made = false;
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        if (errno != ENOENT) {
-            report_error(folder, 0, std::strerror(errno));
+// The sketch folder held by `folder`: NAME.h (`header`) and NAME.ino, the old pair or the new
+// one whatever ends the run (see SketchFolderWrite); where the folder cannot be replaced whole,
+// the two files each whole, both or neither, the signals that end a run waiting until both have
+// landed.
+bool write_sketch(SketchFolderWrite& folder, const std::string& path, const std::string& name,
+                  const std::string& array, const std::string& header, const std::string& scene,
+                  ObjectFileWriter& writer) {
+    writer.land_pending();
+    const std::string sketch = format_arduino_sketch(name, array);
+    if (const std::optional<FileResult> written = folder.write(header, sketch)) {
+        if (!written->ok()) {
+            report_error(path, 0, written->reason);
             return false;
         }
-        held.emplace();
-        if (::mkdir(folder.c_str(), 0777) != 0) {
-            report_error(folder, 0,
-                         std::string("cannot make the sketch folder: ") + std::strerror(errno));
-            return false;
+        if (written->has_warning()) {
+            report_error(path, 0, "written, but " + written->warning);
         }
-        made = true;
-    } else if (!S_ISDIR(info.st_mode)) {
-        report_error(folder, 0, "is not a folder, and a sketch needs one");
-        return false;
+        writer.add_written(sketch_file_path(path, name, ".h"), scene);
+        writer.add_written(sketch_file_path(path, name, ".ino"), scene);
+        return true;
     }
-    const bool written = writer.write_together(
-        {{sketch_file_path(folder, name, ".h"), header},
-         {sketch_file_path(folder, name, ".ino"), format_arduino_sketch(name, array)}},
-        scene);
-    if (!written && made) {
-        ::rmdir(folder.c_str());
-    }
-    return written;
+    return writer.write_together({{sketch_file_path(path, name, ".h"), header},
+                                  {sketch_file_path(path, name, ".ino"), sketch}},
+                                 scene);
 }
 
 } // namespace
@@ -228,6 +221,16 @@ bool ObjectFileWriter::write_together(const std::vector<std::pair<std::string, s
     return written;
 }
 
+void ObjectFileWriter::land_pending() {
+    if (!m_batch.empty()) {
+        report(m_batch.commit());
+    }
+}
+
+void ObjectFileWriter::add_written(const std::string& path, const std::string& scene) {
+    m_written.add(path, scene);
+}
+
 bool ObjectFileWriter::finish() {
     report(m_batch.commit());
     return !std::exchange(m_failed, false);
@@ -271,6 +274,7 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     ExportOptions options = given_options;
     std::string name;        // the sketch's, its folder's
     std::string sketch_file; // the sketch's NAME.ino, which stands for the folder
+    std::optional<SketchFolderWrite> folder;
     if (sketch) {
         if (output_descriptor) {
             report_error(input, 0,
@@ -287,6 +291,13 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
         }
         options.name = sketch_array_name(name);
         sketch_file = sketch_file_path(output, name, ".ino");
+        // The folder's parent found and held now, and the folder looked at in it: the scene is
+        // compared with the files the write would really replace.
+        folder.emplace(output, name);
+        if (const FileResult found = folder->find(); !found.ok()) {
+            report_error(output, 0, found.reason);
+            return false;
+        }
     }
     const std::string& written_output = sketch ? sketch_file : output;
     // The walk of the file written, when it is the output named.
@@ -304,7 +315,7 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
         : output_place    ? (output_place->place().file.known()
                                  ? std::optional<FileIdentity>(output_place->place().file)
                                  : std::nullopt)
-                          : identity_of_path(written_output);
+                          : folder->file_identity(".ino");
     if (!output_descriptor) {
         if (const std::optional<std::string> earlier =
                 writer.written_from(written_output, output_identity, written_walk)) {
@@ -348,8 +359,7 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     // the scene in another letter case or through a link, or standard output appending to it.
     const bool replaces_scene =
         scene_file &&
-        (scene_file == output_identity ||
-         (sketch && scene_file == identity_of_path(sketch_file_path(output, name, ".h"))));
+        (scene_file == output_identity || (sketch && scene_file == folder->file_identity(".h")));
     if (replaces_scene) {
         const std::string shown =
             output == Standard_Output ? "on standard output" : quoted_file_name(output);
@@ -374,7 +384,7 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     }
 
     if (sketch) {
-        return write_sketch(output, name, options.name, bytes, found, writer);
+        return write_sketch(*folder, output, name, options.name, bytes, found, writer);
     }
     if (output_descriptor) {
         return write_descriptor(*output_descriptor, output, bytes);
