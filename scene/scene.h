@@ -16,6 +16,7 @@ inline constexpr int Slots = Image_Max + 1;
 // The grid's part of the store.
 inline constexpr int First_Grid_Row = 1;
 inline constexpr int Last_Grid_Row = 6;
+inline constexpr int Grid_Rows = Last_Grid_Row - First_Grid_Row + 1;
 inline constexpr int Grid_Columns = 6;
 
 inline constexpr char Start_Nom_Scene[] = "Sans_Nom.SCN";

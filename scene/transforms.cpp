@@ -10,7 +10,6 @@ namespace motifs {
 
 namespace {
 
-constexpr int Grid_Rows = Last_Grid_Row - First_Grid_Row + 1;
 static_assert(Grid_Rows == Grid_Columns, "a quarter turn keeps the grid square");
 constexpr int Last = Grid_Columns - 1;
 
