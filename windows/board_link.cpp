@@ -14,6 +14,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "scene/lit_cells.h"
 #include "windows/mainform.h"
 #include "windows/message_box.h"
 #include "windows/when_shown.h"
@@ -31,17 +32,6 @@ int kernel_output_queue(int descriptor) {
         return 0;
     }
     return queued;
-}
-
-LitCells shown_cells(const SceneView& view) {
-    LitCells lit{};
-    for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
-        for (int column = 0; column < Grid_Columns; ++column) {
-            lit[static_cast<std::size_t>(row - First_Grid_Row)][static_cast<std::size_t>(column)] =
-                view.cell_shown_lit(row, column);
-        }
-    }
-    return lit;
 }
 
 } // namespace
@@ -232,7 +222,12 @@ void BoardLink::tell(const QString& text) {
 
 BoardLink* drive_board(Mainform& window, const QString& port, BoardLink::Timing timing) {
     auto* link = new BoardLink(
-        port, [&window] { return live_frame(shown_cells(window)); }, &window, timing, &window);
+        port,
+        [&window] {
+            return live_frame(lit_cells_where(
+                [&window](int row, int column) { return window.cell_shown_lit(row, column); }));
+        },
+        &window, timing, &window);
     QObject::connect(&window, &Mainform::grid_painted, link, &BoardLink::image_changed);
     return link;
 }
