@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "export/array_name.h"
+#include "files/letter_case.h"
 #include "sketch_sources.h"
 
 namespace motifs {
@@ -69,14 +70,6 @@ bool is_sketch_own_name(const std::string& array) {
     });
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size())) {
@@ -98,8 +91,9 @@ bool is_sketch_name(std::string_view name) {
             return false;
         }
     }
-    return std::none_of(std::begin(Taken_Headers), std::end(Taken_Headers),
-                        [name](std::string_view taken) { return same_ignoring_case(name, taken); });
+    return std::none_of(
+        std::begin(Taken_Headers), std::end(Taken_Headers),
+        [name](std::string_view taken) { return same_up_to_letter_case(name, taken); });
 }
 
 std::string sketch_array_name(const std::string& name) {
