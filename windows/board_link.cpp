@@ -95,7 +95,7 @@ bool BoardLink::open_port() {
     m_line_free = {};
     // The board may have shown anything meanwhile, or nothing: it is sent the image at once.
     m_waiting = true;
-    m_resend = true;
+    m_sent.reset();
     send_newest();
     return true;
 }
@@ -120,7 +120,6 @@ void BoardLink::port_failed(QSerialPort::SerialPortError error) {
 
 void BoardLink::port_lost() {
     m_port.close();
-    m_sent.reset();
     m_retry->start();
 }
 
@@ -132,7 +131,7 @@ void BoardLink::read_hellos() {
             m_foreign_version.reset();
             // A board says hello at its reset, and shows nothing until it is sent an image.
             m_waiting = true;
-            m_resend = true;
+            m_sent.reset();
             send_newest();
         } else if (m_foreign_version != version) {
             // Its frames may mean something else to it: it is sent none until it says ours.
@@ -181,10 +180,9 @@ void BoardLink::send_newest() {
     }
     const LiveFrame frame = m_source();
     m_waiting = false;
-    if (m_sent == frame && !m_resend) {
+    if (m_sent == frame) {
         return;
     }
-    m_resend = false;
     m_sent = frame;
     m_line_free = now + m_timing.frame_time;
     m_port.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
