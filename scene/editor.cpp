@@ -186,42 +186,22 @@ void SceneEditor::end_drag() {
 }
 
 ImageCells SceneEditor::copy_image() const {
-    ImageCells cells{};
-    for (int row = 0; row < Rows; ++row) {
-        for (int column = 0; column < Columns; ++column) {
-            cells[static_cast<std::size_t>(row * Columns + column)] =
-                m_scene.cell(row, column, m_scene.Image_Courante);
-        }
-    }
-    return cells;
+    return m_scene.image_cells(m_scene.Image_Courante);
 }
 
 void SceneEditor::paste_image(const ImageCells& cells) {
     const std::int16_t image = m_scene.Image_Courante;
-    for (int row = 0; row < Rows; ++row) {
-        for (int column = 0; column < Columns; ++column) {
-            m_scene.cell(row, column, image) =
-                cells[static_cast<std::size_t>(row * Columns + column)];
-        }
-    }
+    m_scene.set_image_cells(image, cells);
     m_view.show_image(image);
     end_step(image);
 }
 
 void SceneEditor::copy_slot(int from, int to) {
-    for (auto& row : m_scene.Motifs) {
-        for (auto& column : row) {
-            column[static_cast<std::size_t>(to)] = column[static_cast<std::size_t>(from)];
-        }
-    }
+    m_scene.set_image_cells(to, m_scene.image_cells(from));
 }
 
 void SceneEditor::clear_slot(int image) {
-    for (auto& row : m_scene.Motifs) {
-        for (auto& column : row) {
-            column[static_cast<std::size_t>(image)] = 0;
-        }
-    }
+    m_scene.set_image_cells(image, {});
 }
 
 bool SceneEditor::current_in_scene() const {

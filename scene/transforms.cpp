@@ -85,23 +85,13 @@ void SceneEditor::move_image(std::int16_t from, std::int16_t to) {
         return;
     }
     const std::int16_t image = m_scene.Image_Courante;
-    ImageCells moved{};
-    for (int row = 0; row < Rows; ++row) {
-        for (int column = 0; column < Columns; ++column) {
-            moved[static_cast<std::size_t>(row * Columns + column)] =
-                m_scene.cell(row, column, from);
-        }
-    }
+    const ImageCells moved = m_scene.image_cells(from);
     // The images between close up over its old place and open its new one.
     const int step = from < to ? 1 : -1;
     for (int slot = from; slot != to; slot += step) {
         copy_slot(slot + step, slot);
     }
-    for (int row = 0; row < Rows; ++row) {
-        for (int column = 0; column < Columns; ++column) {
-            m_scene.cell(row, column, to) = moved[static_cast<std::size_t>(row * Columns + column)];
-        }
-    }
+    m_scene.set_image_cells(to, moved);
     set_image_field(to);
     end_step(image);
 }
