@@ -275,4 +275,43 @@ void SceneEditor::delete_image() {
     end_step(image);
 }
 
+// The editor's rules that change the current image as a whole, or its place in the scene.
+
+void SceneEditor::transform_image(ImageTransform transform) {
+    if (m_drag) {
+        return;
+    }
+    const std::int16_t image = m_scene.Image_Courante;
+    transform_cells(m_scene, image, transform);
+    m_view.show_image(image);
+    end_step(image);
+}
+
+void SceneEditor::move_image(std::int16_t from, std::int16_t to) {
+    const auto in_scene = [this](int image) {
+        return image >= 1 && image <= m_scene.Nombre_Images;
+    };
+    if (m_drag || from == to || !in_scene(from) || !in_scene(to)) {
+        return;
+    }
+    const std::int16_t image = m_scene.Image_Courante;
+    const ImageCells moved = m_scene.image_cells(from);
+    // The images between close up over its old place and open its new one.
+    const int step = from < to ? 1 : -1;
+    for (int slot = from; slot != to; slot += step) {
+        copy_slot(slot + step, slot);
+    }
+    m_scene.set_image_cells(to, moved);
+    set_image_field(to);
+    end_step(image);
+}
+
+void SceneEditor::move_image_earlier() {
+    move_image(m_scene.Image_Courante, static_cast<std::int16_t>(m_scene.Image_Courante - 1));
+}
+
+void SceneEditor::move_image_later() {
+    move_image(m_scene.Image_Courante, static_cast<std::int16_t>(m_scene.Image_Courante + 1));
+}
+
 } // namespace motifs
