@@ -183,7 +183,11 @@ int ImageStrip::drop_place(const QPoint& point) const {
 }
 
 QString ImageStrip::image_name(int image) const {
-    const int lit = image >= 1 && image <= m_count ? lit_count(lit_cells(m_scene, image)) : 0;
+    // What its thumbnail shows, so that a screen reader hears what is drawn.
+    const auto& shown = image >= 1 && image <= m_count
+                            ? m_thumbnails[static_cast<std::size_t>(image)].lit
+                            : std::optional<LitCells>();
+    const int lit = shown ? lit_count(*shown) : 0;
     return u"Image %1, %2 lit"_s.arg(image).arg(lit);
 }
 
