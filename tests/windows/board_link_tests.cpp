@@ -255,6 +255,27 @@ private slots:
         QCOMPARE(m_board->frames(1), QStringList{shown()});
     }
 
+    // A board that another sketch of another version was uploaded to meanwhile is told
+    // again, of the version it speaks now; the same version said again is not.
+    void a_board_that_changes_its_version_is_told_again() {
+        drive();
+        QCOMPARE(m_board->frames(1).size(), 1);
+        const QStringList messages = collect_message_boxes([&] {
+            m_board->say_hello(2);
+            QTest::qWait(100);
+            m_board->say_hello(3);
+            QTest::qWait(100);
+            m_board->say_hello(3);
+            QTest::qWait(100);
+        });
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[0].contains(u"version 2 of the live protocol"_s),
+                 qPrintable(messages[0]));
+        QVERIFY2(messages[1].contains(u"version 3 of the live protocol"_s),
+                 qPrintable(messages[1]));
+        QCOMPARE(m_board->frames_within(100), QStringList{});
+    }
+
     // With --board the command starts checked and driving; unchecked, nothing more goes, and
     // checked again the board is sent the grid as it is by then.
     void live_preview_command_turns_the_board_on_and_off() {
