@@ -30,8 +30,8 @@ constexpr std::string_view Taken_Headers[] = {
     "USBDesc",   "Udp",          "WCharacter",     "WString",
     "binary",    "new",          "wiring_private", "pins_arduino",
     "ctype",     "inttypes",     "math",           "stdarg",
-    "stdbool",   "stdint",       "stdio",          "stdlib",
-    "string",
+    "stdbool",   "stddef",       "stdint",         "stdio",
+    "stdlib",    "string",
 };
 
 // The names the sketch declares itself, in the scan and the player, its locals too: an array of

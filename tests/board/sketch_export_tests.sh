@@ -138,6 +138,40 @@ case_refuses() {
     expect_tree . "./stderr ./taken ./vague.scn ./$long ./$long/$long.h ./$long/$long.ino "
 }
 
+# Every header the sketch's build includes by a bare name (found at the top of an include
+# folder, where the sketch's own folder comes first) is refused as the sketch's name, in either
+# letter case: a sketch's NAME.h would stand in for it. The headers are what avr-g++ says the
+# core's Arduino.h includes, not a list kept by hand.
+case_taken_headers() {
+    command -v avr-g++ >/dev/null || { echo "SKIP: no avr-g++" >&2; exit 77; }
+    local core=/usr/share/arduino/hardware/arduino/avr
+    [[ -f $core/cores/arduino/Arduino.h ]] || { echo "SKIP: no Arduino AVR core" >&2; exit 77; }
+    local flags=(-x c++ -mmcu=atmega328p -DF_CPU=16000000L -DARDUINO=1819 -DARDUINO_ARCH_AVR
+                 -I"$core/cores/arduino" -I"$core/variants/standard")
+    local roots names name
+    roots=$( {
+        printf '%s\n' "$core/cores/arduino" "$core/variants/standard"
+        avr-g++ "${flags[@]}" -E -v - </dev/null 2>&1 >/dev/null |
+            sed -n '/^#include <...> search starts here:/,/^End of search list/p' | sed -n 's/^ //p'
+    } | xargs -n 1 realpath)
+    printf '#include <Arduino.h>\n' >includes.cpp
+    names=$(avr-g++ "${flags[@]}" -M includes.cpp | tr ' \\' '\n\n' | grep '\.h$' |
+        xargs -n 1 realpath | while read -r header; do
+            if grep -qxF "$(dirname "$header")" <<<"$roots"; then basename "$header" .h; fi
+        done | sort -u)
+    [[ $names == *Arduino* && $names == *string* && $names == *stdlib* ]] ||
+        fail "avr-g++ named none of Arduino.h, string.h and stdlib.h: $names"
+    for name in $names; do
+        for name in "$name" "${name^^}"; do
+            run -f arduino -o "$name" vague.scn
+            expect_status 1 "-o '$name', the name of a header the build includes"
+            grep -q 'cannot name an Arduino sketch' "$work/stderr" || fail "no clear error for '$name'"
+        done
+    done
+    rm includes.cpp
+    expect_tree . "./stderr ./vague.scn "
+}
+
 # A folder named as one of the sketch's own names (its macros, functions, variables) still
 # gives a sketch that builds with warnings as errors: the array takes another name.
 case_own_names() {
