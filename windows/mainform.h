@@ -116,6 +116,10 @@ private:
     void add_image_commands();
     /// The commands that show the scene in other ways: the onion skin, the Images window.
     void add_view_commands();
+    /// The onion skin over the grid and its command, in mainform_onion_skin.cpp.
+    void add_onion_skin();
+    /// The Images window's command, in mainform_images.cpp with the rest of its wiring.
+    void add_images_window();
     /// Types `image` into the image-number field, so that the field's rule runs as for a user.
     void type_image_number(int image);
     /// The scene on view may have changed: the Images window follows.
