@@ -80,6 +80,9 @@ public:
     /// one step of the history. A file that cannot be read says why in a message and leaves
     /// the scene, Chemin and Nom_Scene as they were.
     void open_scene_file(const QString& path);
+    /// The scene file named on the command line, opened as open_scene_file does, except that
+    /// the history begins with it: undo never goes behind the file the program started with.
+    void open_start_up_scene_file(const QString& path);
 
     /// Imports the GIF or PNG at `path` as the scene (its frames become the images, one step;
     /// Chemin and Nom_Scene stay), as motifs-import reads it by default; a picture of more than
