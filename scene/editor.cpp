@@ -20,6 +20,14 @@ void SceneEditor::start_up() {
     m_history.forget(m_scene);
 }
 
+bool SceneEditor::begin_history_here() {
+    if (m_history.steps() != 0) {
+        return false;
+    }
+    m_history.forget(m_scene);
+    return true;
+}
+
 void SceneEditor::toggle_cell(int row, int column) {
     const std::int16_t image = m_scene.Image_Courante;
     const bool lit = !m_view.cell_shown_lit(row, column);

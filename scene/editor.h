@@ -26,6 +26,11 @@ public:
     /// Gives the scene its start-up values, in the order the program has always set them.
     void start_up();
 
+    /// The scene read at start-up is where the history begins, so that undo never goes behind
+    /// the file the program was started with. Once a step has been made, the read is a step of
+    /// its own instead, as any other load is. Returns whether the history begins there.
+    bool begin_history_here();
+
     /// A click on the button of grid row 1..6, column 0..5: decided by what the button shows,
     /// not by the store, since a load does not repaint the grid.
     void toggle_cell(int row, int column);

@@ -389,6 +389,17 @@ void Mainform::open_scene_file(const QString& path) {
     m_editor.scene_loaded(before);
 }
 
+void Mainform::open_start_up_scene_file(const QString& path) {
+    const ScenePlace before = m_editor.place();
+    if (const FileResult result = load_scene_file(m_scene, *this, path); !result.ok()) {
+        show_message(this, QString::fromStdString(result.message()));
+        return;
+    }
+    if (!m_editor.begin_history_here()) {
+        m_editor.scene_loaded(before);
+    }
+}
+
 bool Mainform::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == m_speed && type == QEvent::ShortcutOverride) {

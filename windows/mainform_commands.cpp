@@ -17,10 +17,7 @@
 #include "windows/export_dialog.h"
 #include "windows/grid_menu.h"
 #include "windows/image_clipboard.h"
-#include "windows/images_window.h"
 #include "windows/mainform.h"
-#include "windows/onion_skin.h"
-#include "windows/present.h"
 
 namespace motifs {
 
@@ -170,18 +167,8 @@ void Mainform::add_image_commands() {
 }
 
 void Mainform::add_view_commands() {
-    std::vector<ColourButton*> cells;
-    for (const auto& row : m_leds) {
-        cells.insert(cells.end(), row.begin(), row.end());
-    }
-    m_onion = new OnionSkin(m_scene, std::move(cells), Grid_Columns, this);
+    add_onion_skin();
     const Command commands[] = {
-        {u"onion_skin"_s,
-         u"Onion skin"_s,
-         {Qt::ALT | Qt::Key_O},
-         [this] { m_onion->set_on(m_commands.action(u"onion_skin"_s)->isChecked()); },
-         MenuGroup::View,
-         true},
         {u"export"_s,
          u"Export\u2026"_s,
          {Qt::CTRL | Qt::Key_E},
@@ -189,52 +176,11 @@ void Mainform::add_view_commands() {
              open_export_dialog(this, m_scene, [this] { return m_playback_timer->interval(); });
          },
          MenuGroup::Files},
-        {u"images"_s,
-         u"Images\u2026"_s,
-         {Qt::CTRL | Qt::Key_T},
-         std::bind_front(&Mainform::show_images, this),
-         MenuGroup::View},
     };
     for (const Command& command : commands) {
         m_commands.add(command);
     }
-}
-
-void Mainform::type_image_number(int image) {
-    const QString text = QString::number(image);
-    if (m_image_field->text() == text) {
-        // Typing the number the field holds runs the rule all the same.
-        m_editor.image_field_changed(text.toStdString());
-    } else {
-        m_image_field->setText(text);
-    }
-}
-
-void Mainform::show_images() {
-    if (m_images == nullptr) {
-        ImageStrip::Handlers handlers{
-            [this](int image) { type_image_number(image); },
-            [this](int from, int to) {
-                m_editor.move_image(static_cast<std::int16_t>(from), static_cast<std::int16_t>(to));
-            },
-            [this](int image) {
-                type_image_number(image);
-                m_editor.delete_image();
-            },
-            [this](int image) {
-                type_image_number(image);
-                m_editor.duplicate_image();
-            },
-        };
-        m_images = new ImagesWindow(m_scene, std::move(handlers), this);
-    }
-    present(m_images);
-}
-
-void Mainform::images_changed() {
-    if (m_images != nullptr) {
-        m_images->refresh();
-    }
+    add_images_window();
 }
 
 } // namespace motifs
