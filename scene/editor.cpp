@@ -194,42 +194,22 @@ void SceneEditor::end_drag() {
 }
 
 ImageCells SceneEditor::copy_image() const {
-    ImageCells cells{};
-    for (int row = 0; row < Rows; ++row) {
-        for (int column = 0; column < Columns; ++column) {
-            cells[static_cast<std::size_t>(row * Columns + column)] =
-                m_scene.cell(row, column, m_scene.Image_Courante);
-        }
-    }
-    return cells;
+    return m_scene.image_cells(m_scene.Image_Courante);
 }
 
 void SceneEditor::paste_image(const ImageCells& cells) {
     const std::int16_t image = m_scene.Image_Courante;
-    for (int row = 0; row < Rows; ++row) {
-        for (int column = 0; column < Columns; ++column) {
-            m_scene.cell(row, column, image) =
-                cells[static_cast<std::size_t>(row * Columns + column)];
-        }
-    }
+    m_scene.set_image_cells(image, cells);
     m_view.show_image(image);
     end_step(image);
 }
 
 void SceneEditor::copy_slot(int from, int to) {
-    for (auto& row : m_scene.Motifs) {
-        for (auto& column : row) {
-            column[static_cast<std::size_t>(to)] = column[static_cast<std::size_t>(from)];
-        }
-    }
+    m_scene.set_image_cells(to, m_scene.image_cells(from));
 }
 
 void SceneEditor::clear_slot(int image) {
-    for (auto& row : m_scene.Motifs) {
-        for (auto& column : row) {
-            column[static_cast<std::size_t>(image)] = 0;
-        }
-    }
+    m_scene.set_image_cells(image, {});
 }
 
 bool SceneEditor::current_in_scene() const {
@@ -285,6 +265,45 @@ void SceneEditor::delete_image() {
     set_image_field(std::min(image, m_scene.Nombre_Images));
     m_view.set_count_label(m_scene.Nombre_Images);
     end_step(image);
+}
+
+// The editor's rules that change the current image as a whole, or its place in the scene.
+
+void SceneEditor::transform_image(ImageTransform transform) {
+    if (m_drag) {
+        return;
+    }
+    const std::int16_t image = m_scene.Image_Courante;
+    transform_cells(m_scene, image, transform);
+    m_view.show_image(image);
+    end_step(image);
+}
+
+void SceneEditor::move_image(std::int16_t from, std::int16_t to) {
+    const auto in_scene = [this](int image) {
+        return image >= 1 && image <= m_scene.Nombre_Images;
+    };
+    if (m_drag || from == to || !in_scene(from) || !in_scene(to)) {
+        return;
+    }
+    const std::int16_t image = m_scene.Image_Courante;
+    const ImageCells moved = m_scene.image_cells(from);
+    // The images between close up over its old place and open its new one.
+    const int step = from < to ? 1 : -1;
+    for (int slot = from; slot != to; slot += step) {
+        copy_slot(slot + step, slot);
+    }
+    m_scene.set_image_cells(to, moved);
+    set_image_field(to);
+    end_step(image);
+}
+
+void SceneEditor::move_image_earlier() {
+    move_image(m_scene.Image_Courante, static_cast<std::int16_t>(m_scene.Image_Courante - 1));
+}
+
+void SceneEditor::move_image_later() {
+    move_image(m_scene.Image_Courante, static_cast<std::int16_t>(m_scene.Image_Courante + 1));
 }
 
 } // namespace motifs

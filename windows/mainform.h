@@ -107,8 +107,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static constexpr int Grid_Rows = Last_Grid_Row - First_Grid_Row + 1;
-
     void create_grid(QWidget* central);
     void create_scene_frame(QWidget* central);
     void create_speed_frame(QWidget* central);
