@@ -16,6 +16,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QTimer;
 
 namespace motifs {
@@ -121,6 +122,9 @@ private:
     void add_onion_skin();
     /// The Images window's command, in mainform_images.cpp with the rest of its wiring.
     void add_images_window();
+    /// Import… and Export… in the File menu too, where desktop users look for them: after
+    /// Save, so that Open, Save and Exit keep their order.
+    void add_file_commands();
     /// Types `image` into the image-number field, so that the field's rule runs as for a user.
     void type_image_number(int image);
     /// The scene on view may have changed: the Images window follows.
@@ -139,6 +143,7 @@ private:
     QWidget* m_speed = nullptr;
     GridDrag* m_drag = nullptr;
     GridMenu* m_grid_menu = nullptr;
+    QMenu* m_file_menu = nullptr;
     OnionSkin* m_onion = nullptr;
     QLineEdit* m_image_field = nullptr;
     FieldCue* m_field_cue = nullptr;

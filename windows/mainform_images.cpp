@@ -18,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 
 void Mainform::add_images_window() {
     m_commands.add({u"images"_s,
-                    u"Images\u2026"_s,
+                    u"&Images\u2026"_s,
                     {Qt::CTRL | Qt::Key_T},
                     std::bind_front(&Mainform::show_images, this),
                     MenuGroup::View});

@@ -21,7 +21,7 @@ void Mainform::add_onion_skin() {
     }
     m_onion = new OnionSkin(m_scene, std::move(cells), Grid_Columns, this);
     m_commands.add({u"onion_skin"_s,
-                    u"Onion skin"_s,
+                    u"&Onion skin"_s,
                     {Qt::ALT | Qt::Key_O},
                     [this] { m_onion->set_on(m_commands.action(u"onion_skin"_s)->isChecked()); },
                     MenuGroup::View,
