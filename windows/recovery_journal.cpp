@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include <sys/stat.h>
+
 #include <QTimer>
 
 #include "files/atomic_write.h"
@@ -166,11 +168,16 @@ void RecoveryJournal::write(JournalContent& content) {
         tell_failure(locked.message());
         return;
     }
-    const FileResult result =
-        write_file_atomically(journal_path(m_directory, m_id), format_journal(content));
+    const std::string path = journal_path(m_directory, m_id);
+    const FileResult result = write_file_atomically(path, format_journal(content));
     if (!result.ok()) {
         tell_failure(result.message());
         return;
+    }
+    // A drawing is the user's alone, whatever the umask gave the new file; the atomic write
+    // keeps this mode from then on.
+    if (!m_written) {
+        ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
     }
     std::string adopted;
     {

@@ -79,7 +79,11 @@ RecoveryOffer::RecoveryOffer(std::string directory, std::vector<JournalEntry> en
 
 void RecoveryOffer::build() {
     while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
+        // Later: the button whose click asked for this may still be in its handler.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     int row = 0;
