@@ -85,7 +85,7 @@ private:
     std::string m_id;
     QTimer* m_timer = nullptr;
     std::chrono::steady_clock::time_point m_first_unwritten{};
-    std::optional<Scene> m_last; // what was last handed to the writer
+    std::optional<Scene> m_last; // what was last handed to the writer, or the start
 
     // Shared with the writer thread, under m_mutex.
     std::mutex m_mutex;
