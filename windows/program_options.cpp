@@ -111,7 +111,8 @@ QString program_help_text() {
            "Qt's own options, such as -style NAME or -platform offscreen, are taken too;\n"
            "any other option is refused.\n"
            "motifs needs a graphical session; --help and --version do not.\n"
-           "Exit status: 0, or 2 for a wrong command line.\n"_s;
+           "Exit status: 0, 1 when --recover=ID names no journal that can be restored,\n"
+           "or 2 for a wrong command line.\n"_s;
 }
 
 QString program_version_text() {

@@ -16,7 +16,7 @@ class RecoveryOffer;
 struct Scene;
 
 /// Whether the user's setting keeps recovery journals: "journal" in the "recovery" group of
-/// motifs' settings file ($XDG_CONFIG_HOME/motifs/motifs.conf); on unless set to false.
+/// motifs' settings file ($XDG_CONFIG_HOME/motifs/motifs.ini); on unless set to false.
 bool recovery_setting_on();
 
 /// A window's recovery: its journal, fed by what the window shows, and once the window is on
