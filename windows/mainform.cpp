@@ -305,6 +305,7 @@ void Mainform::set_count_label(std::int16_t count) {
     m_count_label->setText(QString::number(count));
     m_count_label->setAccessibleName(count_label_name(count));
     images_changed();
+    emit labels_changed();
 }
 
 bool Mainform::playback_shown_running() const {
@@ -338,6 +339,7 @@ void Mainform::set_path_label_text(const std::string& text) {
 
 void Mainform::set_path_label(const QString& text) {
     m_path_label->set_path(text);
+    emit labels_changed();
 }
 
 void Mainform::Quitter() {
