@@ -83,15 +83,22 @@ FileResult read_picture_file(const std::string& path, std::string& bytes) {
 }
 
 FileResult import_scene(const std::vector<std::string>& paths, const ImportOptions& options,
-                        Scene& scene) {
+                        Scene& scene, const PictureCheck& check) {
     std::vector<LedFrame> frames;
     std::string bytes;
     for (const std::string& path : paths) {
         if (options.first > 0 && frames.size() >= static_cast<std::size_t>(options.first)) {
             break;
         }
-        if (FileResult read = read_picture_file(path, bytes); !read.ok()) {
+        FileIdentity file;
+        if (FileResult read = read_regular_file(path, Picture_Bytes_Max, bytes, &file);
+            !read.ok()) {
             return read;
+        }
+        if (check) {
+            if (FileResult checked = check(path, file); !checked.ok()) {
+                return checked;
+            }
         }
         if (FileResult added = add_picture(bytes, path, options, frames); !added.ok()) {
             return added;

@@ -20,6 +20,14 @@ void SceneEditor::start_up() {
     m_history.forget(m_scene);
 }
 
+bool SceneEditor::begin_history_here() {
+    if (m_history.steps() != 0) {
+        return false;
+    }
+    m_history.forget(m_scene);
+    return true;
+}
+
 void SceneEditor::toggle_cell(int row, int column) {
     const std::int16_t image = m_scene.Image_Courante;
     const bool lit = !m_view.cell_shown_lit(row, column);
@@ -208,23 +216,10 @@ bool SceneEditor::current_in_scene() const {
     return m_scene.Image_Courante >= 1 && m_scene.Image_Courante <= m_scene.Nombre_Images;
 }
 
-bool SceneEditor::refused_outside_the_scene() {
-    if (current_in_scene()) {
-        return false;
-    }
-    m_view.refuse_step("Image " + std::to_string(m_scene.Image_Courante) +
-                       " is not an image of the scene");
-    return true;
-}
-
 bool SceneEditor::shift_from_current() {
     const std::int16_t image = m_scene.Image_Courante;
-    if (refused_outside_the_scene()) {
-        return false;
-    }
-    if (m_scene.Nombre_Images >= Image_Max) {
-        m_view.refuse_step("The scene holds " + std::to_string(Image_Max) +
-                           " images, the most it can");
+    if (const std::string why = why_no_added_image(); !why.empty()) {
+        m_view.refuse_step(why);
         return false;
     }
     for (int slot = m_scene.Nombre_Images; slot >= image; --slot) {
@@ -257,11 +252,8 @@ void SceneEditor::insert_image() {
 
 void SceneEditor::delete_image() {
     const std::int16_t image = m_scene.Image_Courante;
-    if (refused_outside_the_scene()) {
-        return;
-    }
-    if (m_scene.Nombre_Images <= 1) {
-        m_view.refuse_step("A scene keeps one image at least");
+    if (const std::string why = why_no_deleted_image(); !why.empty()) {
+        m_view.refuse_step(why);
         return;
     }
     for (int slot = image; slot < m_scene.Nombre_Images; ++slot) {

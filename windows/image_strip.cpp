@@ -53,12 +53,14 @@ void draw_picture(QImage& picture, const LitCells& lit) {
 
 ImageStrip::ImageStrip(const Scene& scene, Handlers handlers, QWidget* parent)
     : QWidget(parent), m_scene(scene), m_handlers(std::move(handlers)) {
+    // First of all: with a screen reader on, the name set below makes Qt build the strip's
+    // accessible interface at once and keep it, the default one if the factory is not there yet.
+    install_image_strip_accessible();
     setObjectName(u"Strip"_s);
     setAccessibleName(u"Images"_s);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Base);
-    install_image_strip_accessible();
     for (int image = 1; image < Slots; ++image) {
         m_numbers[static_cast<std::size_t>(image)] = QStaticText(QString::number(image));
         m_numbers[static_cast<std::size_t>(image)].setTextFormat(Qt::PlainText);
