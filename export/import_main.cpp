@@ -19,6 +19,7 @@
 #include "files/pending_files.h"
 #include "files/scene_file.h"
 #include "files/standard_streams.h"
+#include "files/version_notice.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
         return finish(motifs::Exit_Success);
     case ImportCommandLine::Action::Version:
         std::fputs("motifs-import (motifs) " MOTIFS_VERSION "\n", stdout);
+        std::fputs(motifs::Version_Notice, stdout);
         return finish(motifs::Exit_Success);
     case ImportCommandLine::Action::Import:
         break;

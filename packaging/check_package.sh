@@ -60,6 +60,14 @@ check_metadata() {
         '<url type="homepage">' '<image>https://motifs.invalid/docs/mainform.png</image>'; do
         grep -qF "$tag" "$metainfo_with_homepage" || fail "AppStream data lacks $tag"
     done
+    # Software centres find the package by each of its programs and by the scene type.
+    local provided
+    provided=$(sed -n '/<provides>/,/<\/provides>/p' "$metainfo")
+    for tag in '<binary>motifs</binary>' '<binary>motifs-export</binary>' \
+        '<binary>motifs-import</binary>' "<mediatype>$(sed -n \
+            's/.*<mime-type type="\([^"]*\)".*/\1/p' "$source/org.motifs.motifs.mime.xml")</mediatype>"; do
+        grep -qF "$tag" <<<"$provided" || fail "AppStream <provides> lacks $tag"
+    done
     # The licence the metadata names is the one the project carries.
     grep -qx 'MIT License' "$source/../LICENSE" || fail "LICENSE is not the MIT licence"
     grep -qx 'License: Expat' "$source/copyright" || fail "the Debian copyright names another"
@@ -75,11 +83,18 @@ check_metadata() {
         "$source/org.motifs.motifs.mime.xml" ||
         fail "the MIME type is not known by *.scn in any letter case"
     grep -qx 'StartupWMClass=motifs' "$desktop" || fail "desktop entry lacks StartupWMClass"
-    # groff exits 0 on warnings; any output at all is a fault in the page.
-    local man_page warnings
+    # groff exits 0 on warnings; any output at all is a fault in the page. Each page's SEE
+    # ALSO names the other programs' pages.
+    local man_page warnings other see_also
     for man_page in "$@"; do
         warnings=$(groff -man -ww -z "$man_page" 2>&1)
         [[ -z $warnings ]] || fail "$man_page: warnings: $warnings"
+        see_also=$(sed -n '/^\.SH SEE ALSO/,/^\.SH/p' "$man_page" | sed 's/\\-/-/g')
+        for other in "$@"; do
+            other=$(basename "$other" .1)
+            [[ $other == "$(basename "$man_page" .1)" ]] && continue
+            grep -q "^\.BR $other (1)" <<<"$see_also" || fail "$man_page: SEE ALSO lacks $other(1)"
+        done
     done
 }
 
