@@ -20,7 +20,7 @@ std::string too_many_frames() {
 void fill_scene(const std::vector<LedFrame>& frames, Scene& scene) {
     Scene::Store store{};
     for (std::size_t index = 0; index < frames.size(); ++index) {
-        for (int row = 0; row < Grid_Columns; ++row) {
+        for (int row = 0; row < Grid_Rows; ++row) {
             for (int column = 0; column < Grid_Columns; ++column) {
                 store[First_Grid_Row + row][column][index + 1] =
                     frames[index][static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]
@@ -83,15 +83,22 @@ FileResult read_picture_file(const std::string& path, std::string& bytes) {
 }
 
 FileResult import_scene(const std::vector<std::string>& paths, const ImportOptions& options,
-                        Scene& scene) {
+                        Scene& scene, const PictureCheck& check) {
     std::vector<LedFrame> frames;
     std::string bytes;
     for (const std::string& path : paths) {
         if (options.first > 0 && frames.size() >= static_cast<std::size_t>(options.first)) {
             break;
         }
-        if (FileResult read = read_picture_file(path, bytes); !read.ok()) {
+        FileIdentity file;
+        if (FileResult read = read_regular_file(path, Picture_Bytes_Max, bytes, &file);
+            !read.ok()) {
             return read;
+        }
+        if (check) {
+            if (FileResult checked = check(path, file); !checked.ok()) {
+                return checked;
+            }
         }
         if (FileResult added = add_picture(bytes, path, options, frames); !added.ok()) {
             return added;

@@ -3,13 +3,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/file_identity.h"
 #include "files/file_result.h"
-#include "scene/scene.h"
+#include "scene/lit_cells.h"
 
 namespace motifs {
 
@@ -49,7 +51,7 @@ inline constexpr std::uint64_t Gif_Pixels_Max = std::uint64_t{1} << 22;
 inline constexpr int Picture_Side_Max = 65535;
 
 /// One imported image: lit[row][column], rows from the top.
-using LedFrame = std::array<std::array<bool, Grid_Columns>, Grid_Columns>;
+using LedFrame = LitCells;
 
 enum class PictureType { Gif, Png };
 
@@ -82,9 +84,12 @@ FileResult read_picture_file(const std::string& path, std::string& bytes);
 /// frames; each frame's cells fill rows 1..6, columns 0..5 of its image, every other cell of
 /// slots 0..100 is 0. More than Image_Max frames in all is refused unless `options.first`
 /// chooses, and the pictures past those it chooses are not read. On failure `scene` is
-/// untouched and the result names the picture at fault.
+/// untouched and the result names the picture at fault. `check`, when given, sees each
+/// picture's path and the file read for it before any of it is decoded; a failure it returns
+/// ends the import with it.
+using PictureCheck = std::function<FileResult(const std::string& path, const FileIdentity& file)>;
 FileResult import_scene(const std::vector<std::string>& paths, const ImportOptions& options,
-                        Scene& scene);
+                        Scene& scene, const PictureCheck& check = {});
 
 /// True for the failure import_scene gives for more than Image_Max frames without a choice.
 bool is_too_many_frames(const FileResult& result);

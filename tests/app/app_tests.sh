@@ -10,6 +10,9 @@ version=$3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The recovery journals of the windows these tests start and kill go to the scratch directory,
+# never to the user's own.
+export XDG_STATE_HOME=$work/state
 
 fail() {
     echo "FAIL ($case_name): $*" >&2
