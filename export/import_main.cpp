@@ -10,6 +10,7 @@
 #include "export/program_text.h"
 #include "files/pending_files.h"
 #include "files/standard_streams.h"
+#include "files/version_notice.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
         return finish(motifs::Exit_Success);
     case ImportCommandLine::Action::Version:
         std::fputs("motifs-import (motifs) " MOTIFS_VERSION "\n", stdout);
+        std::fputs(motifs::Version_Notice, stdout);
         return finish(motifs::Exit_Success);
     case ImportCommandLine::Action::Import:
         break;

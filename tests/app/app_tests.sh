@@ -65,7 +65,12 @@ help_without_display)
 version_without_display)
     run_headless --version
     ((status == 0)) || fail "exit status $status"
-    [[ $(cat "$work/stdout") == "motifs $version" ]] || fail "version line"
+    # The name and version, then the copyright and the licence, as GNU's standards ask.
+    [[ $(head -n 1 "$work/stdout") == "motifs $version" ]] || fail "version line"
+    [[ $(sed -n 2p "$work/stdout") == "Copyright (C) "[0-9]*" The motifs developers" ]] ||
+        fail "no copyright line"
+    [[ $(sed -n 3p "$work/stdout") == "License MIT: "* ]] || fail "no licence line"
+    (($(wc -l <"$work/stdout") == 5)) || fail "not five lines"
     [[ ! -s $work/stderr ]] || fail "wrote to standard error"
     ;;
 help_among_qt_options)
@@ -78,7 +83,7 @@ wrong_command_line)
     # Judged before Qt starts: the same message and status with a display and without one.
     for display in offscreen none; do
         for arguments in "--bogus" "-bogus" "one.scn two.scn" "one.scn -platform" \
-            "-style fusion --bogus"; do
+            "-style fusion --bogus" "--version --bogus" "--help one.scn two.scn"; do
             status=0
             if [[ $display == none ]]; then
                 # shellcheck disable=SC2086 # the arguments are split on purpose
