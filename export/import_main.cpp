@@ -82,19 +82,33 @@ int main(int argc, char* argv[]) {
     }
 
     motifs::Scene scene;
-    if (const motifs::FileResult imported =
-            motifs::import_scene(command.inputs, command.options, scene);
-        !imported.ok()) {
-        report(imported.path, imported.reason);
+    const motifs::SceneImport imported =
+        motifs::import_scene(command.inputs, command.options, scene);
+    if (!imported.ok()) {
+        report(imported.result.path, imported.result.reason);
         return motifs::Exit_Bad_Input;
     }
     const std::string bytes = motifs::format_scene_file(scene);
+    // The pace the frames' delays were read at, for the one who plays the scene; beside the
+    // scene on standard output it would spoil the scene.
+    const auto tell_interval = [&] {
+        if (imported.interval_ms == 0) {
+            return;
+        }
+        std::fprintf(
+            output == Standard_Output ? stderr : stdout,
+            "%s: play at %d ms an image (motifs-export --interval %d, the Speed bar)\n",
+            motifs::file_name_for_message(output == Standard_Output ? "standard output" : output)
+                .c_str(),
+            imported.interval_ms, imported.interval_ms);
+    };
 
     if (output == Standard_Output) {
         if (std::fflush(stdout) != 0 || !motifs::write_all_waiting(STDOUT_FILENO, bytes)) {
             report("standard output", std::strerror(errno));
             return motifs::Exit_Bad_Input;
         }
+        tell_interval();
         return finish(motifs::Exit_Success);
     }
     motifs::remove_temporary_files_on_signals();
@@ -106,5 +120,6 @@ int main(int argc, char* argv[]) {
     if (written.has_warning()) {
         report(output, "written, but " + written.warning);
     }
+    tell_interval();
     return finish(motifs::Exit_Success);
 }
