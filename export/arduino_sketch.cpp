@@ -1,9 +1,12 @@
 #include "export/arduino_sketch.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
+#include <utility>
 
 #include "export/array_name.h"
+#include "files/letter_case.h"
 #include "sketch_sources.h"
 
 namespace motifs {
@@ -29,13 +32,12 @@ constexpr std::string_view Taken_Headers[] = {
     "USBDesc",   "Udp",          "WCharacter",     "WString",
     "binary",    "new",          "wiring_private", "pins_arduino",
     "ctype",     "inttypes",     "math",           "stdarg",
-    "stdbool",   "stdint",       "stdio",          "stdlib",
-    "string",
+    "stdbool",   "stddef",       "stdint",         "stdio",
+    "stdlib",    "string",
 };
 
 // The names the sketch declares itself, in the scan and the player, its locals too: an array of
-// one of them, or a macro or accessor the header makes of it, would clash with it or be shadowed
-// by it (which the strict build refuses).
+// one of them would clash with it or be shadowed by it (which the strict build refuses).
 constexpr std::string_view Sketch_Names[] = {
     "COLUMN_ON",
     "MATRIX_COLUMN_LEVELS",
@@ -61,20 +63,12 @@ constexpr std::string_view Sketch_Names[] = {
     "value",
 };
 
+// The header's other names (NAME_row, NAME_COUNT, NAME_INTERVAL_MS) end as none of the
+// sketch's own do, so the array's name alone can clash; the test of the sketch's own names
+// tries the stems of any that come to end so.
 bool is_sketch_own_name(const std::string& array) {
-    const std::string macro = array_macro_prefix(array);
-    return std::any_of(std::begin(Sketch_Names), std::end(Sketch_Names), [&](std::string_view own) {
-        return own == array || own == array + "_row" || own == macro + "_COUNT" ||
-               own == macro + "_INTERVAL_MS";
-    });
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
+    return std::any_of(std::begin(Sketch_Names), std::end(Sketch_Names),
+                       [&](std::string_view own) { return own == array; });
 }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
@@ -82,6 +76,29 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
          at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
+}
+
+// `text` with each of `replacements` (what, by what) put in wherever it starts, the first of
+// them that matches at a place winning, and never looked for inside what was put in.
+std::string
+substitute(const std::string& text,
+           std::initializer_list<std::pair<std::string_view, std::string>> replacements) {
+    std::string result;
+    result.reserve(text.size());
+    const std::string_view rest_of(text);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto match =
+            std::find_if(replacements.begin(), replacements.end(),
+                         [&](const auto& r) { return rest_of.substr(at).starts_with(r.first); });
+        if (match == replacements.end()) {
+            result += text[at++];
+            continue;
+        }
+        result += match->second;
+        at += match->first.size();
+    }
+    return result;
 }
 
 } // namespace
@@ -98,8 +115,9 @@ bool is_sketch_name(std::string_view name) {
             return false;
         }
     }
-    return std::none_of(std::begin(Taken_Headers), std::end(Taken_Headers),
-                        [name](std::string_view taken) { return same_ignoring_case(name, taken); });
+    return std::none_of(
+        std::begin(Taken_Headers), std::end(Taken_Headers),
+        [name](std::string_view taken) { return same_up_to_letter_case(name, taken); });
 }
 
 std::string sketch_array_name(const std::string& name) {
@@ -114,12 +132,13 @@ std::string sketch_array_name(const std::string& name) {
 std::string format_arduino_sketch(const std::string& name, const std::string& array) {
     std::string scan(Matrix_Scan);
     replace_all(scan, Once, "");
-    std::string text(Player_Template);
-    replace_all(text, Scan_Include, scan);
-    replace_all(text, Header_Include, "#include \"" + name + ".h\"\n");
-    replace_all(text, Template_Name, array);
-    replace_all(text, Template_Macro_Prefix, array_macro_prefix(array));
-    return text;
+    // In one pass over the template, so that no name put in is looked at again: a sketch named
+    // motifs_scene_x keeps its include line and its array whole.
+    return substitute(std::string(Player_Template),
+                      {{Scan_Include, scan},
+                       {Header_Include, "#include \"" + name + ".h\"\n"},
+                       {Template_Name, array},
+                       {Template_Macro_Prefix, array_macro_prefix(array)}});
 }
 
 } // namespace motifs

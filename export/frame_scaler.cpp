@@ -119,7 +119,7 @@ void FrameScaler::fill(const Pixel16& pixel) {
         static_cast<std::uint64_t>(m_cell_width) * static_cast<std::uint64_t>(m_cell_height);
     const std::uint64_t led_area = static_cast<std::uint64_t>(m_led) * m_led;
     const bool lights_leds = m_led > 0 && !(pixel == Board_Pixel);
-    const std::uint64_t discs = Grid_Columns * Grid_Columns * m_disc_pixels;
+    const std::uint64_t discs = Grid_Rows * Grid_Columns * m_disc_pixels;
     const std::uint64_t mismatched =
         m_led == 0 ? 0
                    : (pixel == Board_Pixel ? 0 : area - discs) + (is_led_colour(pixel) ? 0 : discs);
@@ -127,7 +127,7 @@ void FrameScaler::fill(const Pixel16& pixel) {
         cell = Cell{};
         cell.seen = true;
         cell.first = pixel;
-        for (int row = 0; row < Grid_Columns; ++row) {
+        for (int row = 0; row < Grid_Rows; ++row) {
             for (int column = 0; column < Grid_Columns; ++column) {
                 cell.area[row][column] = value * area;
                 cell.led[row][column] = lights_leds ? value * led_area : 0;
@@ -202,7 +202,7 @@ LedFrame FrameScaler::frame_of(const Cell& cell) const {
     const std::uint64_t area =
         static_cast<std::uint64_t>(m_cell_width) * static_cast<std::uint64_t>(m_cell_height);
     LedFrame frame{};
-    for (int row = 0; row < Grid_Columns; ++row) {
+    for (int row = 0; row < Grid_Rows; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
             const std::uint64_t sum = leds ? cell.led[row][column] : cell.area[row][column];
             const std::uint64_t pixels = leds ? cell.led_pixels[row][column] : area;

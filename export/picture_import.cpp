@@ -31,7 +31,7 @@ std::string too_many_frames() {
 void fill_scene(const std::vector<LedFrame>& frames, Scene& scene) {
     Scene::Store store{};
     for (std::size_t index = 0; index < frames.size(); ++index) {
-        for (int row = 0; row < Grid_Columns; ++row) {
+        for (int row = 0; row < Grid_Rows; ++row) {
             for (int column = 0; column < Grid_Columns; ++column) {
                 store[First_Grid_Row + row][column][index + 1] =
                     frames[index][static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]
@@ -191,7 +191,7 @@ DelayImages images_for_delays(const std::vector<int>& delays_ms) {
 }
 
 SceneImport import_scene(const std::vector<std::string>& paths, const ImportOptions& options,
-                         Scene& scene, ImportControl* control) {
+                         Scene& scene, const PictureCheck& check, ImportControl* control) {
     ImportControl own;
     own.pixels_left = Run_Pixels_Max;
     ImportControl& used = control != nullptr ? *control : own;
@@ -210,6 +210,13 @@ SceneImport import_scene(const std::vector<std::string>& paths, const ImportOpti
             break;
         }
         const Descriptor file(opened.fd);
+        if (check) {
+            if (FileResult checked = check(path, opened.identity); !checked.ok()) {
+                run.outcome.result = std::move(checked);
+                run.outcome.end = ImportEnd::Failed;
+                break;
+            }
+        }
         used.bytes_read = 0;
         struct stat info {};
         used.bytes_total =

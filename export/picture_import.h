@@ -3,14 +3,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "export/picture_source.h"
+#include "files/file_identity.h"
 #include "files/file_result.h"
-#include "scene/scene.h"
+#include "scene/lit_cells.h"
 
 namespace motifs {
 
@@ -61,7 +63,7 @@ inline constexpr std::uint64_t Run_Pixels_Max = std::uint64_t{1} << 30;
 inline constexpr int Unset_Delay_Ms = 100;
 
 /// One imported image: lit[row][column], rows from the top.
-using LedFrame = std::array<std::array<bool, Grid_Columns>, Grid_Columns>;
+using LedFrame = LitCells;
 
 enum class PictureType { Gif, Png };
 
@@ -128,10 +130,14 @@ struct SceneImport {
 /// slots 0..100 is 0. A GIF's frame shown for k time units becomes k images (see
 /// images_for_delays). More than Image_Max images in all is refused unless `options.first`
 /// chooses, and the frames and pictures past those it chooses are not decoded. On failure
-/// `scene` is untouched and the result names the picture at fault. `control`, when given,
-/// cancels, follows and bounds the run; otherwise the run is bounded by Run_Pixels_Max.
+/// `scene` is untouched and the result names the picture at fault. `check`, when given, sees
+/// each picture's path and the file opened for it before any of it is decoded; a failure it
+/// returns ends the import with it. `control`, when given, cancels, follows and bounds the run;
+/// otherwise the run is bounded by Run_Pixels_Max.
+using PictureCheck = std::function<FileResult(const std::string& path, const FileIdentity& file)>;
 SceneImport import_scene(const std::vector<std::string>& paths, const ImportOptions& options,
-                         Scene& scene, ImportControl* control = nullptr);
+                         Scene& scene, const PictureCheck& check = {},
+                         ImportControl* control = nullptr);
 
 /// The same for one picture's bytes already read; `name` is what the result calls it.
 SceneImport import_scene_bytes(std::string_view bytes, const std::string& name,
@@ -140,7 +146,7 @@ SceneImport import_scene_bytes(std::string_view bytes, const std::string& name,
 /// The images of frames shown for `delays_ms`: the time unit is the shortest delay, kept within
 /// the Speed bar's range, each frame k = its delay over the unit, rounded, at least 1; then the
 /// unit is made the frames' whole time over the sum of their k, so that delays rounded to
-/// hundredths (12, 13, 12, 13 for 125 ms) give back the interval they stand for.
+/// hundredths (13, 12, 13, 12 for 125 ms) give back the interval they stand for.
 struct DelayImages {
     std::vector<int> images; // for each frame
     int interval_ms = 0;

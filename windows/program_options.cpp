@@ -6,12 +6,23 @@ namespace motifs {
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+ProgramOptions only(ProgramOptions::Action action) {
+    ProgramOptions options;
+    options.action = action;
+    return options;
+}
+
+} // namespace
+
 ProgramOptions parse_program_options(const QStringList& arguments) {
     ProgramOptions options;
     QStringList files;
     bool options_ended = false;
     const QString board = u"--board"_s;
     bool board_given = false;
+    bool list_journals = false;
     const auto wrong = [&options](const QString& error) {
         if (options.error.isEmpty()) {
             options.error = error;
@@ -30,12 +41,21 @@ ProgramOptions parse_program_options(const QStringList& arguments) {
         } else if (argument.startsWith(board + u'=')) {
             options.board_port = argument.mid(board.size() + 1);
             board_given = true;
+        } else if (argument == u"--recover"_s) {
+            list_journals = true;
+        } else if (argument.startsWith(u"--recover="_s)) {
+            options.recover_id = argument.mid(10);
+            if (options.recover_id.isEmpty()) {
+                wrong(u"option '--recover=' needs a journal's name"_s);
+            }
+        } else if (argument == u"--no-recovery"_s) {
+            options.no_recovery = true;
         } else if (argument == u"--"_s) {
             options_ended = true;
         } else if (argument == u"--help"_s || argument == u"-h"_s) {
-            return {ProgramOptions::Action::Help, {}, {}, {}, {}};
+            return only(ProgramOptions::Action::Help);
         } else if (argument == u"--version"_s || argument == u"-v"_s) {
-            return {ProgramOptions::Action::Version, {}, {}, {}, {}};
+            return only(ProgramOptions::Action::Version);
         } else if (const QtOption qt = qt_option_at(arguments, index);
                    qt.kind == QtOption::Kind::Missing_Value) {
             wrong(u"option '%1' needs a value"_s.arg(argument));
@@ -51,6 +71,12 @@ ProgramOptions parse_program_options(const QStringList& arguments) {
     if (board_given && options.board_port.isEmpty()) {
         wrong(u"option '--board' requires a port"_s);
     }
+    if (!options.recover_id.isEmpty() && !files.isEmpty()) {
+        wrong(u"a scene file and '--recover=' cannot both start the window"_s);
+    }
+    if (!options.recover_id.isEmpty() && options.no_recovery) {
+        wrong(u"'--recover=' and '--no-recovery' cannot go together"_s);
+    }
     if (files.size() > 1) {
         wrong(u"one scene file at most, not %1"_s.arg(files.size()));
     }
@@ -60,6 +86,9 @@ ProgramOptions parse_program_options(const QStringList& arguments) {
         return options;
     }
     options.scene_file = files.value(0);
+    if (list_journals) {
+        options.action = ProgramOptions::Action::List_Journals;
+    }
     return options;
 }
 
@@ -73,13 +102,17 @@ QString program_help_text() {
            "\n"
            "      --board PORT   show the grid on a board running the live sketch, through\n"
            "                     serial port PORT (such as /dev/ttyACM0 or /dev/ttyUSB0)\n"
+           "      --recover      list the recovery journals that windows left, and exit\n"
+           "      --recover=ID   start with the drawing of recovery journal ID restored\n"
+           "      --no-recovery  keep no recovery journal of this run and offer none\n"
            "  -h, --help         display this help and exit\n"
            "  -v, --version      output version information and exit\n"
            "\n"
            "Qt's own options, such as -style NAME or -platform offscreen, are taken too;\n"
            "any other option is refused.\n"
            "motifs needs a graphical session; --help and --version do not.\n"
-           "Exit status: 0, or 2 for a wrong command line.\n"_s;
+           "Exit status: 0, 1 when --recover=ID names no journal that can be restored,\n"
+           "or 2 for a wrong command line.\n"_s;
 }
 
 QString program_version_text() {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "scan_expectations.h"
 #include "simulated_board.h"
 
 namespace motifs::board {
@@ -149,10 +150,9 @@ TEST_F(LiveSketch, SaysHelloWithItsVersionThenShowsDarkUntilAFrame) {
     expect_shown(lit);
     ASSERT_TRUE(m_board->stop(10s));
     EXPECT_EQ(m_board->serial(), "motifs-live 1\n") << "the board says nothing but its hello";
-    for (double hz : m_board->summary().refresh_hz) {
-        EXPECT_GE(hz, 100.0);
-    }
-    EXPECT_LE(m_board->summary().ghost_ns, 2000u);
+    // The receive interrupt may delay a row's switch, never the timer that times the rows.
+    expect_exact_scan(m_board->summary());
+    EXPECT_EQ(m_board->summary().ghost_ns, 0u);
 }
 
 // Each case sends its bytes and then a good frame of its own, which must be the next frame
@@ -183,6 +183,10 @@ TEST_F(LiveSketch, ShowsEachGoodFrameAndNothingOfBrokenOnes) {
         {"a frame cut short, then the start of the next",
          Bytes(b_frame.begin(), b_frame.begin() + 4)},
         {"a frame cut short by a byte above 0x3F", high_row},
+        // Each with the CRC of its own bytes, so that only the rows' limit refuses it.
+        {"a first row of 0x40 with its CRC", frame({0x40, 1, 2, 3, 4, 5})},
+        {"a last row of 0x7F with its CRC", frame({1, 2, 3, 4, 5, 0x7f})},
+        {"every row 0x7F with its CRC", frame({0x7f, 0x7f, 0x7f, 0x7f, 0x7f, 0x7f})},
         {"a start byte alone", {Start}},
         {"stray bytes", {0x00, 0x3f, 0x40, 0x7f, 0xa4, 0xa6, 0xff, 0x3f, 0x3f}},
         {"six rows and a CRC without their start", Bytes(b_frame.begin() + 1, b_frame.end())},

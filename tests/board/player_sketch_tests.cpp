@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "scan_expectations.h"
 #include "simulated_board.h"
 
 namespace motifs::board {
@@ -174,37 +174,29 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
         }
     }
     ASSERT_EQ(frames.size(), expected.size());
-    const std::uint64_t first = frames.front().ns;
-    double worst = 0; // the largest departure of an image's time from its interval, in ns
-    EXPECT_LT(first, 1'000'000u) << "the first image shows within a millisecond of power-on";
+    const std::uint64_t first = frames.front().cycle;
+    EXPECT_LT(frames.front().ns, 1'000'000u)
+        << "the first image shows within a millisecond of power-on";
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
         EXPECT_EQ(frames[i].rows, expected[i].rows)
             << "shown " << show(frames[i].rows) << "instead of " << show(expected[i].rows);
-        if (i > 0) {
-            // Each image's time, within 1 % of its interval (or of those it merges with).
-            const double want =
-                static_cast<double>(expected[i].start_ns - expected[i - 1].start_ns);
-            const double got = static_cast<double>(frames[i].ns - frames[i - 1].ns);
-            EXPECT_LE(std::abs(got - want), want / 100) << got << " ns for " << want;
-            worst = std::max(worst, std::abs(got - want));
-        }
+        // The simulator is exact to the cycle, and so is the timer: each image starts, to the
+        // cycle, a whole number of intervals after the first (those equal to the one before
+        // merged into it), so no image is a cycle long or short and a pass does not drift.
+        EXPECT_EQ(frames[i].cycle - first, expected[i].start_ns / 1'000'000 * Cycles_A_Ms)
+            << "image " << i << " starts off its time";
     }
-    const auto& refresh = board.summary().refresh_hz;
-    std::printf("%s: %zu frames shown in order, each image's time at most %.1f us off its %d ms; "
-                "rows refreshed at %.0f Hz or more; ghosting %llu ns at most\n",
-                player.name, frames.size(), worst / 1000, player.interval_ms,
-                *std::min_element(refresh.begin(), refresh.end()),
-                static_cast<unsigned long long>(board.summary().ghost_ns));
-    // A whole pass, first image to first image, within 1 % and without drift.
-    if (images.size() > 1 && images.front() != images.back()) {
-        const std::size_t second_pass = expected.size() / 2;
-        const double got = static_cast<double>(frames[second_pass].ns - first);
-        EXPECT_LE(std::abs(got - static_cast<double>(pass_ns)), static_cast<double>(pass_ns) / 100);
-    }
-    for (std::size_t row = 0; row < 6; ++row) {
-        EXPECT_GE(board.summary().refresh_hz[row], 100.0) << "row " << row + 1;
-    }
+    const SimulationSummary& summary = board.summary();
+    std::printf("%s: %zu frames shown in order, each on its cycle; scans of %llu..%llu cycles, "
+                "rows switched %llu..%llu cycles after the timer; ghosting %llu ns at most\n",
+                player.name, frames.size(),
+                static_cast<unsigned long long>(summary.period[0].least),
+                static_cast<unsigned long long>(summary.period[0].most),
+                static_cast<unsigned long long>(summary.latency.least),
+                static_cast<unsigned long long>(summary.latency.most),
+                static_cast<unsigned long long>(summary.ghost_ns));
+    expect_exact_scan(summary);
     // The scan blanks the columns before it switches rows with one write of port D, so on a
     // cycle-exact board nothing at all shows out of its row; a switch without the blank shows
     // the last row's columns in the next for some 800 ns, which a bound of microseconds misses.

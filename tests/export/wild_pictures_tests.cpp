@@ -482,7 +482,7 @@ TEST(WildPictures, FilesStreamAndRunsAreBoundedByTheirPixels) {
         ImportControl control;
         control.pixels_left = pixels;
         Scene bounded;
-        const SceneImport outcome = import_scene({gif_path}, {}, bounded, &control);
+        const SceneImport outcome = import_scene({gif_path}, {}, bounded, {}, &control);
         EXPECT_EQ(outcome.ok(), whole) << pixels;
         if (!whole) {
             EXPECT_EQ(outcome.result.reason,
@@ -494,7 +494,7 @@ TEST(WildPictures, FilesStreamAndRunsAreBoundedByTheirPixels) {
     cancelled.pixels_left = Run_Pixels_Max;
     cancelled.cancel = true;
     Scene untouched = patterned_scene(2);
-    EXPECT_EQ(import_scene({gif_path}, {}, untouched, &cancelled).end, ImportEnd::Cancelled);
+    EXPECT_EQ(import_scene({gif_path}, {}, untouched, {}, &cancelled).end, ImportEnd::Cancelled);
     EXPECT_EQ(untouched, patterned_scene(2));
 }
 
