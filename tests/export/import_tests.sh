@@ -370,6 +370,36 @@ case_frame_count() {
     expect_status 0 "200 cells, the first 100"
 }
 
+case_held_frames() {
+    # A frame shown three times as long as the others becomes three images, and the interval
+    # is printed; --ignore-delays gives one image a frame. On standard output the scene stays
+    # alone there.
+    convert -delay 10 -size 6x6 xc:black -delay 30 xc:white -delay 10 xc:black -loop 0 held.gif
+    run held.gif
+    expect_status 0 held.gif
+    expect_no_stderr
+    expect_scene held.scn "$None" "$All" "$All" "$All" "$None"
+    [[ $(cat "$work/stdout") == "held.scn: play at 100 ms an image (motifs-export --interval 100, the Speed bar)" ]] ||
+        fail "the interval printed: $(cat "$work/stdout")"
+    run --ignore-delays held.gif
+    expect_scene held.scn "$None" "$All" "$None"
+    run -o - held.gif
+    expect_status 0 "-o -"
+    scene_file "$None" "$All" "$All" "$All" "$None" | cmp -s - "$work/stdout" ||
+        fail "standard output is not the scene alone"
+    expect_error_line "^standard output: play at 100 ms an image"
+    # motifs-export's GIF without its last byte, at its interval.
+    local images=()
+    mapfile -t images < <(random_images 7 3)
+    scene_file "${images[@]}" >wave.scn
+    "$exporter" -f gif --interval 125 -o wave.gif wave.scn || fail "motifs-export failed"
+    head -c -1 wave.gif >cut.gif
+    run -o back.scn cut.gif
+    expect_status 0 cut.gif
+    cmp -s wave.scn back.scn || fail "cut.gif: images $(shown_images back.scn)"
+    grep -q "play at 125 ms" "$work/stdout" || fail "the interval printed: $(cat "$work/stdout")"
+}
+
 case_bad_files() {
     # Each bad picture names itself and its fault, exits 1, and leaves the scene file as it was.
     convert -size 12x12 xc:white good.png
