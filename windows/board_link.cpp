@@ -65,6 +65,7 @@ BoardLink::BoardLink(QString port, std::function<LiveFrame()> source, QWidget* m
     });
 
     if (!open_port()) {
+        set_state(u"%1 lost, retrying"_s.arg(m_port_name));
         tell(
             u"The board's port %1 cannot be opened: %2.\nLive preview starts as soon as it can be."_s
                 .arg(m_port_name, m_port.errorString()));
@@ -96,6 +97,7 @@ bool BoardLink::open_port() {
     // The board may have shown anything meanwhile, or nothing: it is sent the image at once.
     m_waiting = true;
     m_sent.reset();
+    set_state(u"Waiting for the board on %1"_s.arg(m_port_name));
     send_newest();
     return true;
 }
@@ -120,6 +122,7 @@ void BoardLink::port_failed(QSerialPort::SerialPortError error) {
 
 void BoardLink::port_lost() {
     m_port.close();
+    set_state(u"%1 lost, retrying"_s.arg(m_port_name));
     m_retry->start();
 }
 
@@ -129,6 +132,7 @@ void BoardLink::read_hellos() {
          m_hellos.feed({bytes.constData(), static_cast<std::size_t>(bytes.size())})) {
         if (version == Live_Protocol_Version) {
             m_foreign_version.reset();
+            set_state(u"motifs-live %1 on %2"_s.arg(version).arg(m_port_name));
             // A board says hello at its reset, and shows nothing until it is sent an image.
             m_waiting = true;
             m_sent.reset();
@@ -136,6 +140,8 @@ void BoardLink::read_hellos() {
         } else if (m_foreign_version != version) {
             // Its frames may mean something else to it: it is sent none until it says ours.
             m_foreign_version = version;
+            set_state(
+                u"motifs-live %1 on %2, not this motifs' version"_s.arg(version).arg(m_port_name));
             tell(u"The board on %1 speaks version %2 of the live protocol, and motifs version %3.\n"
                  "Upload the live sketch that comes with this motifs to the board."_s
                      .arg(m_port_name)
@@ -205,6 +211,13 @@ void BoardLink::wake_at(std::chrono::steady_clock::time_point time) {
         when.it_value.tv_nsec = 1; // zero would disarm it
     }
     ::timerfd_settime(m_line_clock, TFD_TIMER_ABSTIME, &when, nullptr);
+}
+
+void BoardLink::set_state(const QString& text) {
+    if (text != m_state) {
+        m_state = text;
+        emit state_changed(m_state);
+    }
 }
 
 void BoardLink::tell(const QString& text) {
