@@ -69,9 +69,10 @@ int main(int argc, char* argv[]) {
     new motifs::LivePreview(window, options.board_port);
     if (!options.scene_file.isEmpty()) {
         // Once the window is on the screen, so that a message about the file stands over it
-        // and in front of it.
-        motifs::when_shown(&window,
-                           [&window, file = options.scene_file] { window.open_scene_file(file); });
+        // and in front of it; before the user's first step, so that undo starts from it.
+        motifs::when_shown(&window, [&window, file = options.scene_file] {
+            window.open_start_up_scene_file(file);
+        });
     }
     return QApplication::exec();
 }

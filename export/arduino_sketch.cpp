@@ -1,9 +1,12 @@
 #include "export/arduino_sketch.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
+#include <utility>
 
 #include "export/array_name.h"
+#include "files/letter_case.h"
 #include "sketch_sources.h"
 
 namespace motifs {
@@ -71,19 +74,34 @@ bool is_sketch_own_name(const std::string& array) {
                        [&](std::string_view own) { return own == array; });
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
+}
+
+// `text` with each of `replacements` (what, by what) put in wherever it starts, the first of
+// them that matches at a place winning, and never looked for inside what was put in.
+std::string
+substitute(const std::string& text,
+           std::initializer_list<std::pair<std::string_view, std::string>> replacements) {
+    std::string result;
+    result.reserve(text.size());
+    const std::string_view rest_of(text);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto match =
+            std::find_if(replacements.begin(), replacements.end(),
+                         [&](const auto& r) { return rest_of.substr(at).starts_with(r.first); });
+        if (match == replacements.end()) {
+            result += text[at++];
+            continue;
+        }
+        result += match->second;
+        at += match->first.size();
+    }
+    return result;
 }
 
 } // namespace
@@ -100,8 +118,9 @@ bool is_sketch_name(std::string_view name) {
             return false;
         }
     }
-    return std::none_of(std::begin(Taken_Headers), std::end(Taken_Headers),
-                        [name](std::string_view taken) { return same_ignoring_case(name, taken); });
+    return std::none_of(
+        std::begin(Taken_Headers), std::end(Taken_Headers),
+        [name](std::string_view taken) { return same_up_to_letter_case(name, taken); });
 }
 
 std::string sketch_array_name(const std::string& name) {
@@ -116,12 +135,13 @@ std::string sketch_array_name(const std::string& name) {
 std::string format_arduino_sketch(const std::string& name, const std::string& array) {
     std::string scan(Matrix_Scan);
     replace_all(scan, Once, "");
-    std::string text(Player_Template);
-    replace_all(text, Scan_Include, scan);
-    replace_all(text, Header_Include, "#include \"" + name + ".h\"\n");
-    replace_all(text, Template_Name, array);
-    replace_all(text, Template_Macro_Prefix, array_macro_prefix(array));
-    return text;
+    // In one pass over the template, so that no name put in is looked at again: a sketch named
+    // motifs_scene_x keeps its include line and its array whole.
+    return substitute(std::string(Player_Template),
+                      {{Scan_Include, scan},
+                       {Header_Include, "#include \"" + name + ".h\"\n"},
+                       {Template_Name, array},
+                       {Template_Macro_Prefix, array_macro_prefix(array)}});
 }
 
 } // namespace motifs

@@ -112,14 +112,14 @@ void FrameScaler::fill(const Pixel16& pixel) {
         cell = Cell{};
         cell.seen = true;
         cell.first = pixel;
-        for (int row = 0; row < Grid_Columns; ++row) {
+        for (int row = 0; row < Grid_Rows; ++row) {
             for (int column = 0; column < Grid_Columns; ++column) {
                 cell.area[row][column] = value * area;
                 cell.led[row][column] = lights_leds ? value * led_area : 0;
                 cell.led_pixels[row][column] = lights_leds ? led_area : 0;
             }
         }
-        cell.off_board = lights_leds ? area - Grid_Columns * Grid_Columns * led_area : 0;
+        cell.off_board = lights_leds ? area - Grid_Rows * Grid_Columns * led_area : 0;
     }
 }
 
@@ -171,7 +171,7 @@ LedFrame FrameScaler::frame_of(const Cell& cell) const {
     const std::uint64_t area =
         static_cast<std::uint64_t>(m_cell_width) * static_cast<std::uint64_t>(m_cell_height);
     LedFrame frame{};
-    for (int row = 0; row < Grid_Columns; ++row) {
+    for (int row = 0; row < Grid_Rows; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
             const std::uint64_t sum = leds ? cell.led[row][column] : cell.area[row][column];
             const std::uint64_t pixels = leds ? cell.led_pixels[row][column] : area;

@@ -55,9 +55,9 @@ private:
         std::uint8_t weight[Grid_Columns] = {};
     };
     struct Cell {
-        std::uint64_t area[Grid_Columns][Grid_Columns] = {}; // weighted brightness, whole cell
-        std::uint64_t led[Grid_Columns][Grid_Columns] = {};  // brightness of each LED's disc
-        std::uint64_t led_pixels[Grid_Columns][Grid_Columns] = {}; // the pixels of the disc
+        std::uint64_t area[Grid_Rows][Grid_Columns] = {}; // weighted brightness, whole cell
+        std::uint64_t led[Grid_Rows][Grid_Columns] = {};  // brightness of each LED's disc
+        std::uint64_t led_pixels[Grid_Rows][Grid_Columns] = {}; // the pixels of the disc
         std::uint64_t off_board = 0; // pixels outside the LEDs not the board's colour
         bool flat = true;            // every pixel is the first one's colour
         bool seen = false;

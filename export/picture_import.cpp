@@ -20,7 +20,7 @@ std::string too_many_frames() {
 void fill_scene(const std::vector<LedFrame>& frames, Scene& scene) {
     Scene::Store store{};
     for (std::size_t index = 0; index < frames.size(); ++index) {
-        for (int row = 0; row < Grid_Columns; ++row) {
+        for (int row = 0; row < Grid_Rows; ++row) {
             for (int column = 0; column < Grid_Columns; ++column) {
                 store[First_Grid_Row + row][column][index + 1] =
                     frames[index][static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]

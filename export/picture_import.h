@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/file_result.h"
-#include "scene/scene.h"
+#include "scene/lit_cells.h"
 
 namespace motifs {
 
@@ -49,7 +49,7 @@ inline constexpr std::uint64_t Gif_Pixels_Max = std::uint64_t{1} << 22;
 inline constexpr int Picture_Side_Max = 65535;
 
 /// One imported image: lit[row][column], rows from the top.
-using LedFrame = std::array<std::array<bool, Grid_Columns>, Grid_Columns>;
+using LedFrame = LitCells;
 
 enum class PictureType { Gif, Png };
 

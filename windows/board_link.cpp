@@ -14,6 +14,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "scene/lit_cells.h"
 #include "windows/mainform.h"
 #include "windows/message_box.h"
 #include "windows/when_shown.h"
@@ -31,17 +32,6 @@ int kernel_output_queue(int descriptor) {
         return 0;
     }
     return queued;
-}
-
-LitCells shown_cells(const SceneView& view) {
-    LitCells lit{};
-    for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
-        for (int column = 0; column < Grid_Columns; ++column) {
-            lit[static_cast<std::size_t>(row - First_Grid_Row)][static_cast<std::size_t>(column)] =
-                view.cell_shown_lit(row, column);
-        }
-    }
-    return lit;
 }
 
 } // namespace
@@ -105,7 +95,7 @@ bool BoardLink::open_port() {
     m_line_free = {};
     // The board may have shown anything meanwhile, or nothing: it is sent the image at once.
     m_waiting = true;
-    m_resend = true;
+    m_sent.reset();
     send_newest();
     return true;
 }
@@ -130,7 +120,6 @@ void BoardLink::port_failed(QSerialPort::SerialPortError error) {
 
 void BoardLink::port_lost() {
     m_port.close();
-    m_sent.reset();
     m_retry->start();
 }
 
@@ -142,7 +131,7 @@ void BoardLink::read_hellos() {
             m_foreign_version.reset();
             // A board says hello at its reset, and shows nothing until it is sent an image.
             m_waiting = true;
-            m_resend = true;
+            m_sent.reset();
             send_newest();
         } else if (m_foreign_version != version) {
             // Its frames may mean something else to it: it is sent none until it says ours.
@@ -191,10 +180,9 @@ void BoardLink::send_newest() {
     }
     const LiveFrame frame = m_source();
     m_waiting = false;
-    if (m_sent == frame && !m_resend) {
+    if (m_sent == frame) {
         return;
     }
-    m_resend = false;
     m_sent = frame;
     m_line_free = now + m_timing.frame_time;
     m_port.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
@@ -232,7 +220,12 @@ void BoardLink::tell(const QString& text) {
 
 BoardLink* drive_board(Mainform& window, const QString& port, BoardLink::Timing timing) {
     auto* link = new BoardLink(
-        port, [&window] { return live_frame(shown_cells(window)); }, &window, timing, &window);
+        port,
+        [&window] {
+            return live_frame(lit_cells_where(
+                [&window](int row, int column) { return window.cell_shown_lit(row, column); }));
+        },
+        &window, timing, &window);
     QObject::connect(&window, &Mainform::grid_painted, link, &BoardLink::image_changed);
     return link;
 }

@@ -68,10 +68,9 @@ private:
     QSerialPort m_port;
     LiveHelloReader m_hellos;
 
-    bool m_waiting = false;     // an image the board has not been sent yet
-    bool m_resend = false;      // send it even when it is the one sent last
-    bool m_send_posted = false; // send_newest is already asked for after this event
-    std::optional<LiveFrame> m_sent;
+    bool m_waiting = false;          // an image the board has not been sent yet
+    bool m_send_posted = false;      // send_newest is already asked for after this event
+    std::optional<LiveFrame> m_sent; // what the board shows; empty when it may show anything
     std::chrono::steady_clock::time_point m_line_free;
     std::optional<int> m_foreign_version; // the version a board said that is not ours
 

@@ -1,7 +1,6 @@
 #include "windows/image_strip.h"
 
 #include <algorithm>
-#include <bit>
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,33 +22,25 @@ using namespace Qt::Literals::StringLiterals;
 // its number below it.
 constexpr int Cell = 5;
 constexpr int Pitch = Cell + 1;
+static_assert(Grid_Rows == Grid_Columns, "a thumbnail is square");
 constexpr int Picture_Size = Grid_Columns * Pitch + 1;
 constexpr int Tile_Width = Picture_Size + 12;
 constexpr int Tile_Height = Picture_Size + 22;
 constexpr int Margin = 4;
 constexpr QColor Cell_Gap{128, 128, 128};
 
-std::uint64_t lit_cells(const Scene& scene, int image) {
-    std::uint64_t lit = 0;
-    for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
-        for (int column = 0; column < Grid_Columns; ++column) {
-            lit = lit << 1 | (scene.cell(row, column, image) == 1 ? 1U : 0U);
-        }
-    }
-    return lit;
-}
-
 // Written pixel by pixel: a hundred of them after a load cost less than one painter each.
-void draw_picture(QImage& picture, std::uint64_t lit) {
+void draw_picture(QImage& picture, const LitCells& lit) {
     if (picture.isNull()) {
         picture = QImage(Picture_Size, Picture_Size, QImage::Format_RGB32);
     }
     picture.fill(Cell_Gap);
     const QRgb colours[] = {White.rgb(), Red.rgb()};
-    int bit = Grid_Columns * Grid_Columns;
-    for (int row = 0; row < Grid_Columns; ++row) {
+    for (int row = 0; row < Grid_Rows; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
-            const QRgb colour = colours[(lit >> --bit) & 1U];
+            const QRgb colour =
+                colours[lit[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] ? 1
+                                                                                             : 0];
             for (int y = 0; y < Cell; ++y) {
                 auto* line = reinterpret_cast<QRgb*>(picture.scanLine(1 + row * Pitch + y));
                 std::fill_n(line + 1 + column * Pitch, Cell, colour);
@@ -104,7 +95,7 @@ void ImageStrip::refresh() {
 
 void ImageStrip::update_thumbnail(int image) {
     Thumbnail& thumbnail = m_thumbnails[static_cast<std::size_t>(image)];
-    const std::uint64_t lit = lit_cells(m_scene, image);
+    const LitCells lit = lit_cells(m_scene, image);
     if (thumbnail.lit == lit) {
         return;
     }
@@ -192,8 +183,8 @@ int ImageStrip::drop_place(const QPoint& point) const {
 }
 
 QString ImageStrip::image_name(int image) const {
-    const std::uint64_t lit = image >= 1 && image <= m_count ? lit_cells(m_scene, image) : 0;
-    return u"Image %1, %2 lit"_s.arg(image).arg(std::popcount(lit));
+    const int lit = image >= 1 && image <= m_count ? lit_count(lit_cells(m_scene, image)) : 0;
+    return u"Image %1, %2 lit"_s.arg(image).arg(lit);
 }
 
 void ImageStrip::resizeEvent(QResizeEvent* event) {

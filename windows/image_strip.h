@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -9,7 +8,7 @@
 #include <QStaticText>
 #include <QWidget>
 
-#include "scene/scene.h"
+#include "scene/lit_cells.h"
 
 namespace motifs {
 
@@ -72,7 +71,7 @@ protected:
 
 private:
     struct Thumbnail {
-        std::optional<std::uint64_t> lit; // a bit a grid cell, row by row; empty: not drawn yet
+        std::optional<LitCells> lit; // what `picture` shows; empty: not drawn yet
         QImage picture;
     };
 

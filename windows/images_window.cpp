@@ -25,8 +25,23 @@ ImagesWindow::ImagesWindow(const Scene& scene, ImageStrip::Handlers handlers, QW
 }
 
 void ImagesWindow::refresh() {
-    if (isVisible()) {
-        m_strip->refresh();
+    if (!isVisible()) {
+        return;
+    }
+    m_strip->refresh();
+    // A rule may show a cell before it stores it (a click turns the button red, then stores
+    // the 1), and the strip draws the store: it looks again once the event in hand is done.
+    if (!m_refresh_posted) {
+        m_refresh_posted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refresh_posted = false;
+                if (isVisible()) {
+                    m_strip->refresh();
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -14,7 +14,8 @@ class ImagesWindow final : public QWidget {
 public:
     ImagesWindow(const Scene& scene, ImageStrip::Handlers handlers, QWidget* parent = nullptr);
 
-    /// The scene may have changed: the strip shows it again, if the window is on screen.
+    /// The scene may have changed: the strip shows it again, if the window is on screen, and
+    /// once more when the event in hand has been handled.
     void refresh();
 
     ImageStrip* strip() const { return m_strip; }
@@ -24,6 +25,7 @@ protected:
 
 private:
     ImageStrip* m_strip;
+    bool m_refresh_posted = false; // the strip's refresh is already asked for after this event
 };
 
 } // namespace motifs

@@ -27,7 +27,7 @@ LivePreview::LivePreview(Mainform& window, QString port, std::function<QStringLi
     : QObject(&window), m_window(window), m_port(std::move(port)), m_ports(std::move(ports)),
       m_timing(timing) {
     m_action = window.commands().add({u"live_preview"_s,
-                                      u"Live preview"_s,
+                                      u"&Live preview"_s,
                                       {},
                                       [this] { set_on(m_action->isChecked()); },
                                       MenuGroup::Board,

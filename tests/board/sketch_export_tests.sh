@@ -199,6 +199,23 @@ case_taken_headers() {
             <(echo "$names") | grep '^[<>]' | tr '\n' ' ')"
 }
 
+# Names that could meet the template's own placeholders or the build's rules each give a sketch
+# that arduino-mk builds: names holding the placeholders in either case, the longest, digits
+# first, dots and dashes, one of the sketch's own names.
+case_hostile_names() {
+    local name
+    for name in motifs_scene_x MOTIFS_SCENE_y x_motifs_scene motifs_scene MOTIFS_SCENE \
+        Motifs_Scene_z motifs_scene.h 2wave 0 my-wave.2 matrix_show ROW_ON \
+        "motifs_scene$(printf 'w%.0s' {1..51})"; do
+        run -f arduino -o "$name" vague.scn
+        expect_status 0 "-o $name"
+        grep -qxF "#include \"$name.h\"" "$name/$name.ino" ||
+            fail "$name/$name.ino does not include $name.h"
+        bash "$top/tests/board/sketch_build.sh" "$name" "$name" 32256 2048 >/dev/null ||
+            fail "the sketch in $name/ does not build"
+    done
+}
+
 # Runs ended by SIGINT, SIGTERM or SIGHUP at random moments while they write ten sketch
 # folders: each folder is missing or holds both files whole, and no temporary file or empty
 # folder is left behind.

@@ -287,7 +287,7 @@ private slots:
         QVERIFY(menu != nullptr);
         menu->open_at(m_f->window.mapToGlobal(QPoint(50, 50)));
         QVERIFY(menu->menu()->actions().contains(live_preview()));
-        QCOMPARE(live_preview()->text(), u"Live preview"_s);
+        QCOMPARE(live_preview()->text(), u"&Live preview"_s);
         menu->menu()->close();
     }
 

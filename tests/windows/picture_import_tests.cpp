@@ -190,7 +190,7 @@ private slots:
         QFETCH(bool, from_menu);
         QAction* action = m_f->window.commands().action(u"import"_s);
         QVERIFY(action != nullptr);
-        QCOMPARE(action->text(), u"Import\u2026"_s);
+        QCOMPARE(action->text(), u"&Import\u2026"_s);
         QCOMPARE(action->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_I)});
         m_f->window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&m_f->window));
