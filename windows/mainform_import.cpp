@@ -21,13 +21,14 @@ void Mainform::import_picture_file(const QString& path) {
     options.first = Image_Max;
     const SceneImport result = import_scene(paths, options, imported);
     if (!result.ok()) {
-        show_message(this, QString::fromStdString(result.result.message()));
+        show_outside_message(this, u"picture"_s, QString::fromStdString(result.result.message()));
         return;
     }
     m_editor.replace_images(imported.Motifs, imported.Nombre_Images);
     if (result.images_left) {
-        show_message(this, u"The picture holds more than %1 frames; its first %1 are the scene's "
-                           "images."_s.arg(Image_Max));
+        show_outside_message(this, u"picture"_s,
+                             u"The picture holds more than %1 frames; its first %1 are the scene's "
+                             "images."_s.arg(Image_Max));
     }
 }
 
