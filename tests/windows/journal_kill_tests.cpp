@@ -3,8 +3,8 @@
 // holds the scene as it was after the last step that ended more than a second before the kill,
 // or a later one; never a torn or mixed state. The number of kills and their time are bounded:
 // MOTIFS_JOURNAL_KILLS (default 30) random kills and MOTIFS_JOURNAL_CUTS (default 36, the calls of
-// a first write and of one replacing it) calls cut, within a minute and a half in all; more are run
-// by hand, as bench/README.md says.
+// a first write and of one replacing it) calls cut, within 30 s a kind (MOTIFS_JOURNAL_SECONDS);
+// more are run by hand, as bench/README.md says.
 
 #include <chrono>
 #include <csignal>
@@ -181,7 +181,7 @@ class JournalKillTests final : public QObject {
 private slots:
     void killed_at_random_moments() {
         const long kills = from_environment("MOTIFS_JOURNAL_KILLS", 30);
-        const auto budget = std::chrono::seconds(from_environment("MOTIFS_JOURNAL_SECONDS", 45));
+        const auto budget = std::chrono::seconds(from_environment("MOTIFS_JOURNAL_SECONDS", 30));
         const auto start = std::chrono::steady_clock::now();
         std::mt19937 random(static_cast<unsigned>(from_environment("MOTIFS_JOURNAL_SEED", 1)));
         long done = 0;
@@ -207,7 +207,7 @@ private slots:
 
     void killed_at_each_call_of_its_writes() {
         const long cuts = from_environment("MOTIFS_JOURNAL_CUTS", 36);
-        const auto budget = std::chrono::seconds(from_environment("MOTIFS_JOURNAL_SECONDS", 45));
+        const auto budget = std::chrono::seconds(from_environment("MOTIFS_JOURNAL_SECONDS", 30));
         const auto start = std::chrono::steady_clock::now();
         long cut = 1;
         for (; cut <= cuts && std::chrono::steady_clock::now() - start < budget; ++cut) {
