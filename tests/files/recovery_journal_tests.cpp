@@ -199,7 +199,11 @@ TEST(RecoveryJournalDirectory, TellsRunningEndedUnreadableAndOthers) {
     ASSERT_EQ(found.size(), 4U) << ::testing::PrintToString(ids);
     EXPECT_EQ(found[0].id, id_of("newer", me)); // the last written first
     ASSERT_TRUE(found[0].content);
-    EXPECT_EQ(*found[0].content, newer);
+    EXPECT_EQ(found[0].content->scene, newer.scene);
+    EXPECT_EQ(found[0].content->changed, newer.changed);
+    // Unsaved as things stand: no file holds it, whatever the journal said when written.
+    EXPECT_FALSE(newer.unsaved);
+    EXPECT_TRUE(found[0].content->unsaved);
     EXPECT_FALSE(found[0].running);
     for (const JournalEntry& entry : found) {
         EXPECT_EQ(entry.running, entry.id == id_of("running", me)) << entry.id;
