@@ -80,7 +80,10 @@ Round run_driver(const std::string& directory, unsigned seed, long cut, std::int
         ::dup2(out[1], STDOUT_FILENO);
         const std::string seed_text = std::to_string(seed);
         const std::string cut_text = std::to_string(cut);
-        ::execl(MOTIFS_KILL_DRIVER, MOTIFS_KILL_DRIVER, directory.c_str(), seed_text.c_str(),
+        // Another build's driver may be named, for a long run by hand beside a rebuild.
+        const char* given = std::getenv("MOTIFS_JOURNAL_DRIVER");
+        const char* driver = given != nullptr ? given : MOTIFS_KILL_DRIVER;
+        ::execl(driver, driver, directory.c_str(), seed_text.c_str(),
                 cut > 0 ? cut_text.c_str() : nullptr, nullptr);
         ::_exit(127);
     }
