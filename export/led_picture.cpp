@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "scene/lit_cells.h"
+
 namespace motifs {
 
 LedPicture::LedPicture(int picture_width, int picture_height)
@@ -25,11 +27,14 @@ LedDrawing::LedDrawing(int scale)
 }
 
 void LedDrawing::draw(const Scene& scene, int image, LedPicture& picture, int left, int top) const {
-    for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
+    const LitCells lit = lit_cells(scene, image);
+    for (int row = 0; row < Grid_Rows; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
-            const std::uint8_t paint = scene.cell(row, column, image) == 1 ? Lit_Led : Dark_Led;
+            const std::uint8_t paint =
+                lit[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] ? Lit_Led
+                                                                                     : Dark_Led;
             const int led_left = left + m_scale / 2 + column * m_scale;
-            const int led_top = top + m_scale / 2 + (row - First_Grid_Row) * m_scale;
+            const int led_top = top + m_scale / 2 + row * m_scale;
             for (int y = 0; y < m_scale; ++y) {
                 const std::size_t line = static_cast<std::size_t>(led_top + y) *
                                              static_cast<std::size_t>(picture.width) +

@@ -62,16 +62,14 @@ std::string sketch_name_rule(const std::string& name) {
            " in all, and not the name of a header of the Arduino core or the C library";
 }
 
-// The sketch folder held by `folder`: NAME.h (`header`) and NAME.ino, the old pair or the new
+// The sketch folder held by `folder` (`path` as named), with `files`: the old sketch or the new
 // one whatever ends the run (see SketchFolderWrite); where the folder cannot be replaced whole,
-// the two files each whole, both or neither, the signals that end a run waiting until both have
-// landed.
-bool write_sketch(SketchFolderWrite& folder, const std::string& path, const std::string& name,
-                  const std::string& array, const std::string& header, const std::string& scene,
+// the files each whole, all or none, the signals that end a run waiting until all have landed.
+bool write_sketch(SketchFolderWrite& folder, const std::string& path,
+                  const SketchFolderWrite::Files& files, const std::string& scene,
                   ObjectFileWriter& writer) {
     writer.land_pending();
-    const std::string sketch = format_arduino_sketch(name, array);
-    if (const std::optional<FileResult> written = folder.write(header, sketch)) {
+    if (const std::optional<FileResult> written = folder.write(files)) {
         if (!written->ok()) {
             report_error(path, 0, written->reason);
             return false;
@@ -79,13 +77,16 @@ bool write_sketch(SketchFolderWrite& folder, const std::string& path, const std:
         if (written->has_warning()) {
             report_error(path, 0, "written, but " + written->warning);
         }
-        writer.add_written(sketch_file_path(path, name, ".h"), scene);
-        writer.add_written(sketch_file_path(path, name, ".ino"), scene);
+        for (const auto& [name, bytes] : files) {
+            writer.add_written((std::filesystem::path(path) / name).string(), scene);
+        }
         return true;
     }
-    return writer.write_together({{sketch_file_path(path, name, ".h"), header},
-                                  {sketch_file_path(path, name, ".ino"), sketch}},
-                                 scene);
+    std::vector<std::pair<std::string, std::string>> paths;
+    for (const auto& [name, bytes] : files) {
+        paths.emplace_back((std::filesystem::path(path) / name).string(), bytes);
+    }
+    return writer.write_together(paths, scene);
 }
 
 } // namespace
@@ -264,6 +265,29 @@ void report_error(const std::string& reason) {
     report_program_message("motifs-export", reason);
 }
 
+bool export_live_sketch(const std::string& folder, ObjectFileWriter& writer) {
+    if (folder == Standard_Output || open_descriptor_named(folder)) {
+        report_error(folder, 0,
+                     "the live sketch is a sketch folder, which " +
+                         std::string(folder == Standard_Output ? "standard output"
+                                                               : quoted_file_name(folder)) +
+                         " cannot be");
+        return false;
+    }
+    const std::string name = sketch_name(folder);
+    if (!is_sketch_name(name)) {
+        report_error(folder, 0, sketch_name_rule(name));
+        return false;
+    }
+    SketchFolderWrite place(folder, name);
+    if (const FileResult found = place.find(); !found.ok()) {
+        report_error(folder, 0, found.reason);
+        return false;
+    }
+    return write_sketch(place, folder, {{name + ".ino", format_live_sketch()}}, "the live sketch",
+                        writer);
+}
+
 bool export_scene(const std::string& input, const std::string& output, ObjectFileWriter& writer,
                   const ExportOptions& given_options) {
     // Where the output's name leads, looked at once for every check below and for the write.
@@ -384,7 +408,10 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     }
 
     if (sketch) {
-        return write_sketch(*folder, output, name, options.name, bytes, found, writer);
+        return write_sketch(
+            *folder, output,
+            {{name + ".h", bytes}, {name + ".ino", format_arduino_sketch(name, options.name)}},
+            found, writer);
     }
     if (output_descriptor) {
         return write_descriptor(*output_descriptor, output, bytes);

@@ -1,5 +1,6 @@
 #include "export/sketch_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -239,20 +240,16 @@ std::optional<FileIdentity> SketchFolderWrite::file_identity(const char* extensi
     return identity_of(info);
 }
 
-std::optional<FileResult> SketchFolderWrite::write(std::string_view header,
-                                                   std::string_view sketch) {
+std::optional<FileResult> SketchFolderWrite::write(const Files& files) {
     const HeldSignals held;
     const IgnoredFileSizeSignal size_signal;
     std::string made = temporary_name(TemporaryRole::New_Bytes);
     made.erase(made.rfind('.'));
     m_new = made + std::string(Folder_Mark) + m_base;
-    return m_folder_fd.valid() ? write_over(header, sketch) : write_new(header, sketch);
+    return m_folder_fd.valid() ? write_over(files) : write_new(files);
 }
 
-int SketchFolderWrite::write_files(int into, int old_folder, std::string_view header,
-                                   std::string_view sketch) {
-    const std::pair<std::string, std::string_view> files[] = {{m_name + ".h", header},
-                                                              {m_name + ".ino", sketch}};
+int SketchFolderWrite::write_files(int into, int old_folder, const Files& files) {
     for (const auto& [file, bytes] : files) {
         const Descriptor fd(sys::openat(into, file, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
         if (!fd.valid()) {
@@ -307,8 +304,7 @@ void SketchFolderWrite::undo(int old_folder, int new_folder) {
     remove_new_folder();
 }
 
-std::optional<FileResult> SketchFolderWrite::write_new(std::string_view header,
-                                                       std::string_view sketch) {
+std::optional<FileResult> SketchFolderWrite::write_new(const Files& files) {
     const int parent = m_parent_fd.get();
     if (sys::mkdirat(parent, m_new, 0777) != 0) {
         const int error = errno;
@@ -316,7 +312,7 @@ std::optional<FileResult> SketchFolderWrite::write_new(std::string_view header,
         return failure(std::string("cannot make the sketch folder: ") + std::strerror(error));
     }
     const Descriptor made(sys::openat(parent, m_new, O_PATH | O_DIRECTORY | O_NOFOLLOW));
-    int error = made.valid() ? write_files(made.get(), -1, header, sketch) : errno;
+    int error = made.valid() ? write_files(made.get(), -1, files) : errno;
     if (error == 0) {
         error = sync_folder(made.get());
     }
@@ -347,8 +343,7 @@ std::optional<FileResult> SketchFolderWrite::write_new(std::string_view header,
     return result;
 }
 
-std::optional<FileResult> SketchFolderWrite::write_over(std::string_view header,
-                                                        std::string_view sketch) {
+std::optional<FileResult> SketchFolderWrite::write_over(const Files& files) {
     const int parent = m_parent_fd.get();
     const int old_folder = m_folder_fd.get();
     // A new folder could not be given another user's folder, nor its extended attributes
@@ -383,13 +378,17 @@ std::optional<FileResult> SketchFolderWrite::write_over(std::string_view header,
         return error == Cannot_Keep || error == EPERM || error == EXDEV || error == EMLINK ||
                error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
     };
-    int error = write_files(made.get(), old_folder, header, sketch);
+    const auto own = [&](const std::string& name) {
+        return std::any_of(files.begin(), files.end(),
+                           [&](const auto& file) { return file.first == name; });
+    };
+    int error = write_files(made.get(), old_folder, files);
     // Everything else the folder holds: files linked, folders moved once all is linked.
     for (const auto& [name, is_folder] : names) {
         if (error != 0) {
             break;
         }
-        if (name == m_name + ".h" || name == m_name + ".ino" || is_folder) {
+        if (own(name) || is_folder) {
             continue;
         }
         if (sys::linkat(old_folder, name, made.get(), name, 0) != 0) {
@@ -403,7 +402,7 @@ std::optional<FileResult> SketchFolderWrite::write_over(std::string_view header,
         if (error != 0) {
             break;
         }
-        if (!is_folder || name == m_name + ".h" || name == m_name + ".ino") {
+        if (!is_folder || own(name)) {
             continue;
         }
         if (sys::renameat2(old_folder, name, made.get(), name, RENAME_NOREPLACE) != 0) {

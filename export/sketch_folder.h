@@ -2,7 +2,7 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/file_identity.h"
@@ -10,17 +10,18 @@
 
 namespace motifs {
 
-/// The write of a sketch folder, NAME.h and NAME.ino, whole or not at all: after a kill, a
-/// power cut or a full disk the folder holds the old sketch or the new one, never one file of
-/// each. The new folder is made beside the old one under a temporary name, holding the two new
-/// files and, linked or moved there, everything else the old folder holds; then the two folders
-/// change places in one step (renameat2's RENAME_EXCHANGE), and the old one goes. A folder made
-/// for the sketch gets its name only once both files are in it. What a killed run left beside
-/// a folder is tidied by the next run there: things it had moved go back, the rest goes.
+/// The write of a sketch folder (NAME.ino and NAME.h, or the live sketch's NAME.ino alone),
+/// whole or not at all: after a kill, a power cut or a full disk the folder holds the old sketch
+/// or the new one, never some files of each. The new folder is made beside the old one under a
+/// temporary name, holding the new files and, linked or moved there, everything else the old folder
+/// holds; then the two folders change places in one step (renameat2's RENAME_EXCHANGE), and the old
+/// one goes. A folder made for the sketch gets its name only once both files are in it. What a
+/// killed run left beside a folder is tidied by the next run there: things it had moved go back,
+/// the rest goes.
 ///
 /// Where that cannot be done (a file system without the exchange or hard links, a folder owned
 /// by another user or carrying extended attributes that a new folder would not have), write()
-/// says so, and the caller writes the two files one after the other, each whole.
+/// says so, and the caller writes the files one after the other, each whole.
 class SketchFolderWrite final {
 public:
     /// The folder `folder` (as the user named it), the sketch `name` (its last part).
@@ -35,18 +36,20 @@ public:
     FileResult find();
     /// The file NAME + `extension` in the folder held, when there is one.
     std::optional<FileIdentity> file_identity(const char* extension) const;
-    /// Writes the two files as the class says; nothing when this folder cannot be written that
-    /// way, and nothing was changed. Signals that end a run wait until it is done.
-    std::optional<FileResult> write(std::string_view header, std::string_view sketch);
+    /// The files of a sketch: each name in the folder, and its bytes.
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    /// Writes `files` as the class says; nothing when this folder cannot be written that way,
+    /// and nothing was changed. Signals that end a run wait until it is done.
+    std::optional<FileResult> write(const Files& files);
 
 private:
     FileResult failure(const std::string& reason) const;
     FileResult failure(int error) const;
-    std::optional<FileResult> write_new(std::string_view header, std::string_view sketch);
-    std::optional<FileResult> write_over(std::string_view header, std::string_view sketch);
-    // Writes the two files into the new folder, taking the old ones' attributes when given;
-    // 0, Cannot_Keep, or an errno.
-    int write_files(int into, int old_folder, std::string_view header, std::string_view sketch);
+    std::optional<FileResult> write_new(const Files& files);
+    std::optional<FileResult> write_over(const Files& files);
+    // Writes the files into the new folder, taking the old ones' attributes when given; 0,
+    // Cannot_Keep, or an errno.
+    int write_files(int into, int old_folder, const Files& files);
     // Gives the old folder back what write_over() moved out of it, and removes the new one.
     void undo(int old_folder, int new_folder);
     void remove_new_folder();

@@ -39,17 +39,6 @@ LiveFrame live_frame(const LitCells& lit) {
     return frame;
 }
 
-LitCells lit_cells(const Scene& scene, int image) {
-    LitCells lit{};
-    for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
-        for (int column = 0; column < Grid_Columns; ++column) {
-            lit[static_cast<std::size_t>(row - First_Grid_Row)][static_cast<std::size_t>(column)] =
-                scene.cell(row, column, image) == 1;
-        }
-    }
-    return lit;
-}
-
 std::string live_hello(int version) {
     return std::string(Live_Hello_Prefix) + std::to_string(version) + '\n';
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scene/scene.h"
+#include "scene/lit_cells.h"
 
 namespace motifs {
 
@@ -27,18 +27,12 @@ inline constexpr int Live_Frame_Bits = static_cast<int>(Live_Frame_Size) * 10;
 
 using LiveFrame = std::array<std::uint8_t, Live_Frame_Size>;
 
-/// Which LEDs an image lights, [row - First_Grid_Row][column] for grid rows 1..6, columns 0..5.
-using LitCells = std::array<std::array<bool, Grid_Columns>, Last_Grid_Row - First_Grid_Row + 1>;
-
 /// CRC-8 with polynomial 0x07, initial value 0, neither input nor output reflected, no final
 /// exclusive or (its check value for "123456789" is 0xF4).
 std::uint8_t live_crc8(std::span<const std::uint8_t> bytes);
 
 /// The frame that has the board show `lit`.
 LiveFrame live_frame(const LitCells& lit);
-
-/// The LEDs image slot `image` of the store lights: the cells holding 1, as the grid shows them.
-LitCells lit_cells(const Scene& scene, int image);
 
 /// The hello line of a board speaking `version`, line feed included.
 std::string live_hello(int version);

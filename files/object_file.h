@@ -12,7 +12,7 @@
 namespace motifs {
 
 /// One image's six row values, the top row first; bit 5 of each is column 0, bit 0 column 5.
-using RowValues = std::array<std::int16_t, Last_Grid_Row - First_Grid_Row + 1>;
+using RowValues = std::array<std::int16_t, Grid_Rows>;
 
 /// The row values of images 1..Nombre_Images (none for a count of 0 or less), each
 /// 32·M(r,0) + 16·M(r,1) + … + 1·M(r,5) with the cells as they hold. Fails as

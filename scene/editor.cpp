@@ -20,6 +20,14 @@ void SceneEditor::start_up() {
     m_history.forget(m_scene);
 }
 
+bool SceneEditor::begin_history_here() {
+    if (m_history.steps() != 0) {
+        return false;
+    }
+    m_history.forget(m_scene);
+    return true;
+}
+
 void SceneEditor::toggle_cell(int row, int column) {
     const std::int16_t image = m_scene.Image_Courante;
     const bool lit = !m_view.cell_shown_lit(row, column);
@@ -186,65 +194,32 @@ void SceneEditor::end_drag() {
 }
 
 ImageCells SceneEditor::copy_image() const {
-    ImageCells cells{};
-    for (int row = 0; row < Rows; ++row) {
-        for (int column = 0; column < Columns; ++column) {
-            cells[static_cast<std::size_t>(row * Columns + column)] =
-                m_scene.cell(row, column, m_scene.Image_Courante);
-        }
-    }
-    return cells;
+    return m_scene.image_cells(m_scene.Image_Courante);
 }
 
 void SceneEditor::paste_image(const ImageCells& cells) {
     const std::int16_t image = m_scene.Image_Courante;
-    for (int row = 0; row < Rows; ++row) {
-        for (int column = 0; column < Columns; ++column) {
-            m_scene.cell(row, column, image) =
-                cells[static_cast<std::size_t>(row * Columns + column)];
-        }
-    }
+    m_scene.set_image_cells(image, cells);
     m_view.show_image(image);
     end_step(image);
 }
 
 void SceneEditor::copy_slot(int from, int to) {
-    for (auto& row : m_scene.Motifs) {
-        for (auto& column : row) {
-            column[static_cast<std::size_t>(to)] = column[static_cast<std::size_t>(from)];
-        }
-    }
+    m_scene.set_image_cells(to, m_scene.image_cells(from));
 }
 
 void SceneEditor::clear_slot(int image) {
-    for (auto& row : m_scene.Motifs) {
-        for (auto& column : row) {
-            column[static_cast<std::size_t>(image)] = 0;
-        }
-    }
+    m_scene.set_image_cells(image, {});
 }
 
 bool SceneEditor::current_in_scene() const {
     return m_scene.Image_Courante >= 1 && m_scene.Image_Courante <= m_scene.Nombre_Images;
 }
 
-bool SceneEditor::refused_outside_the_scene() {
-    if (current_in_scene()) {
-        return false;
-    }
-    m_view.refuse_step("Image " + std::to_string(m_scene.Image_Courante) +
-                       " is not an image of the scene");
-    return true;
-}
-
 bool SceneEditor::shift_from_current() {
     const std::int16_t image = m_scene.Image_Courante;
-    if (refused_outside_the_scene()) {
-        return false;
-    }
-    if (m_scene.Nombre_Images >= Image_Max) {
-        m_view.refuse_step("The scene holds " + std::to_string(Image_Max) +
-                           " images, the most it can");
+    if (const std::string why = why_no_added_image(); !why.empty()) {
+        m_view.refuse_step(why);
         return false;
     }
     for (int slot = m_scene.Nombre_Images; slot >= image; --slot) {
@@ -277,11 +252,8 @@ void SceneEditor::insert_image() {
 
 void SceneEditor::delete_image() {
     const std::int16_t image = m_scene.Image_Courante;
-    if (refused_outside_the_scene()) {
-        return;
-    }
-    if (m_scene.Nombre_Images <= 1) {
-        m_view.refuse_step("A scene keeps one image at least");
+    if (const std::string why = why_no_deleted_image(); !why.empty()) {
+        m_view.refuse_step(why);
         return;
     }
     for (int slot = image; slot < m_scene.Nombre_Images; ++slot) {
@@ -293,6 +265,45 @@ void SceneEditor::delete_image() {
     set_image_field(std::min(image, m_scene.Nombre_Images));
     m_view.set_count_label(m_scene.Nombre_Images);
     end_step(image);
+}
+
+// The editor's rules that change the current image as a whole, or its place in the scene.
+
+void SceneEditor::transform_image(ImageTransform transform) {
+    if (m_drag) {
+        return;
+    }
+    const std::int16_t image = m_scene.Image_Courante;
+    transform_cells(m_scene, image, transform);
+    m_view.show_image(image);
+    end_step(image);
+}
+
+void SceneEditor::move_image(std::int16_t from, std::int16_t to) {
+    const auto in_scene = [this](int image) {
+        return image >= 1 && image <= m_scene.Nombre_Images;
+    };
+    if (m_drag || from == to || !in_scene(from) || !in_scene(to)) {
+        return;
+    }
+    const std::int16_t image = m_scene.Image_Courante;
+    const ImageCells moved = m_scene.image_cells(from);
+    // The images between close up over its old place and open its new one.
+    const int step = from < to ? 1 : -1;
+    for (int slot = from; slot != to; slot += step) {
+        copy_slot(slot + step, slot);
+    }
+    m_scene.set_image_cells(to, moved);
+    set_image_field(to);
+    end_step(image);
+}
+
+void SceneEditor::move_image_earlier() {
+    move_image(m_scene.Image_Courante, static_cast<std::int16_t>(m_scene.Image_Courante - 1));
+}
+
+void SceneEditor::move_image_later() {
+    move_image(m_scene.Image_Courante, static_cast<std::int16_t>(m_scene.Image_Courante + 1));
 }
 
 } // namespace motifs

@@ -26,6 +26,11 @@ public:
     /// Gives the scene its start-up values, in the order the program has always set them.
     void start_up();
 
+    /// The scene read at start-up is where the history begins, so that undo never goes behind
+    /// the file the program was started with. Once a step has been made, the read is a step of
+    /// its own instead, as any other load is. Returns whether the history begins there.
+    bool begin_history_here();
+
     /// A click on the button of grid row 1..6, column 0..5: decided by what the button shows,
     /// not by the store, since a load does not repaint the grid.
     void toggle_cell(int row, int column);
@@ -72,6 +77,11 @@ public:
 
     /// Makes the last step taken back again, and the image it left current.
     void redo();
+
+    /// Whether undo and redo have a step to act on (a change made outside any rule counts as
+    /// one for undo).
+    bool can_undo() const { return m_history.can_undo() || !m_history.holds(m_scene); }
+    bool can_redo() const { return m_history.can_redo() && m_history.holds(m_scene); }
 
     /// Where the scene's files go now, and what the path label says of it.
     ScenePlace place() const;
@@ -127,6 +137,18 @@ public:
     /// the field and shows it: one step.
     void replace_images(const Scene::Store& cells, std::int16_t count);
 
+    // Why a rule would do nothing now, as the user reads it; empty when it would act. Menus
+    // grey a command for it and its key says it. In editor_conditions.cpp.
+    std::string why_no_undo() const;
+    std::string why_no_redo() const;
+    std::string why_no_next_image() const;
+    std::string why_no_previous_image() const;
+    /// For duplicate_image and insert_image.
+    std::string why_no_added_image() const;
+    std::string why_no_deleted_image() const;
+    std::string why_no_move_earlier() const;
+    std::string why_no_move_later() const;
+
     const History& history() const { return m_history; }
     Scene& scene() { return m_scene; }
 
@@ -142,8 +164,8 @@ private:
     void copy_slot(int from, int to);
     void clear_slot(int image);
     bool current_in_scene() const;
-    /// True, telling the view the step is refused, when the current image is outside the scene.
-    bool refused_outside_the_scene();
+    /// What is said when the current image is outside the scene, empty when it is in it.
+    std::string why_outside_the_scene() const;
     /// Moves the current image and those after it one slot on and counts one image more;
     /// false, changing nothing, when the current image is outside the scene or it is full.
     bool shift_from_current();

@@ -42,6 +42,11 @@ public:
                 const std::optional<PlaceChange>& place = std::nullopt);
 
     bool can_undo() const { return m_done > 0; }
+    /// Whether the scene's store and count are as the last step left them: nothing changed
+    /// outside a step that undo would have to take back first.
+    bool holds(const Scene& scene) const {
+        return scene.Nombre_Images == m_count && scene.Motifs == m_store;
+    }
     bool can_redo() const { return m_done < m_steps.size(); }
 
     /// What undo or redo leaves current: the image, and the place when the step moved it.

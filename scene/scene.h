@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,7 @@ inline constexpr int Slots = Image_Max + 1;
 // The grid's part of the store.
 inline constexpr int First_Grid_Row = 1;
 inline constexpr int Last_Grid_Row = 6;
+inline constexpr int Grid_Rows = Last_Grid_Row - First_Grid_Row + 1;
 inline constexpr int Grid_Columns = 6;
 
 inline constexpr char Start_Nom_Scene[] = "Sans_Nom.SCN";
@@ -42,6 +44,25 @@ struct Scene {
     std::int16_t cell(int row, int column, int image) const { return Motifs[row][column][image]; }
 
     bool operator==(const Scene&) const = default;
+
+    /// Slot `image`'s cells, in ImageCells' order.
+    ImageCells image_cells(int image) const {
+        ImageCells cells{};
+        for (int row = 0; row < Rows; ++row) {
+            for (int column = 0; column < Columns; ++column) {
+                cells[static_cast<std::size_t>(row * Columns + column)] = cell(row, column, image);
+            }
+        }
+        return cells;
+    }
+    /// Slot `image` made to hold `cells`, every one of them.
+    void set_image_cells(int image, const ImageCells& cells) {
+        for (int row = 0; row < Rows; ++row) {
+            for (int column = 0; column < Columns; ++column) {
+                cell(row, column, image) = cells[static_cast<std::size_t>(row * Columns + column)];
+            }
+        }
+    }
 };
 
 } // namespace motifs

@@ -4,13 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scene/editor.h"
-
 namespace motifs {
 
 namespace {
 
-constexpr int Grid_Rows = Last_Grid_Row - First_Grid_Row + 1;
 static_assert(Grid_Rows == Grid_Columns, "a quarter turn keeps the grid square");
 constexpr int Last = Grid_Columns - 1;
 
@@ -64,55 +61,6 @@ void transform_cells(Scene& scene, int image, ImageTransform transform) {
             scene.cell(First_Grid_Row + row, column, image) = value;
         }
     }
-}
-
-// The editor's rules that change the current image as a whole, or its place in the scene.
-
-void SceneEditor::transform_image(ImageTransform transform) {
-    if (m_drag) {
-        return;
-    }
-    const std::int16_t image = m_scene.Image_Courante;
-    transform_cells(m_scene, image, transform);
-    m_view.show_image(image);
-    end_step(image);
-}
-
-void SceneEditor::move_image(std::int16_t from, std::int16_t to) {
-    const auto in_scene = [this](int image) {
-        return image >= 1 && image <= m_scene.Nombre_Images;
-    };
-    if (m_drag || from == to || !in_scene(from) || !in_scene(to)) {
-        return;
-    }
-    const std::int16_t image = m_scene.Image_Courante;
-    ImageCells moved{};
-    for (int row = 0; row < Rows; ++row) {
-        for (int column = 0; column < Columns; ++column) {
-            moved[static_cast<std::size_t>(row * Columns + column)] =
-                m_scene.cell(row, column, from);
-        }
-    }
-    // The images between close up over its old place and open its new one.
-    const int step = from < to ? 1 : -1;
-    for (int slot = from; slot != to; slot += step) {
-        copy_slot(slot + step, slot);
-    }
-    for (int row = 0; row < Rows; ++row) {
-        for (int column = 0; column < Columns; ++column) {
-            m_scene.cell(row, column, to) = moved[static_cast<std::size_t>(row * Columns + column)];
-        }
-    }
-    set_image_field(to);
-    end_step(image);
-}
-
-void SceneEditor::move_image_earlier() {
-    move_image(m_scene.Image_Courante, static_cast<std::int16_t>(m_scene.Image_Courante - 1));
-}
-
-void SceneEditor::move_image_later() {
-    move_image(m_scene.Image_Courante, static_cast<std::int16_t>(m_scene.Image_Courante + 1));
 }
 
 } // namespace motifs

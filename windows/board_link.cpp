@@ -16,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "scene/lit_cells.h"
 #include "windows/mainform.h"
 #include "windows/message_box.h"
 #include "windows/when_shown.h"
@@ -33,17 +34,6 @@ int kernel_output_queue(int descriptor) {
         return 0;
     }
     return queued;
-}
-
-LitCells shown_cells(const SceneView& view) {
-    LitCells lit{};
-    for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
-        for (int column = 0; column < Grid_Columns; ++column) {
-            lit[static_cast<std::size_t>(row - First_Grid_Row)][static_cast<std::size_t>(column)] =
-                view.cell_shown_lit(row, column);
-        }
-    }
-    return lit;
 }
 
 } // namespace
@@ -77,6 +67,7 @@ BoardLink::BoardLink(QString port, std::function<LiveFrame()> source, QWidget* m
     });
 
     if (!open_port()) {
+        set_state(u"%1 lost, retrying"_s.arg(m_port_name));
         tell(
             u"The board's port %1 cannot be opened: %2.\nLive preview starts as soon as it can be."_s
                 .arg(m_port_name, m_port.errorString()));
@@ -107,7 +98,8 @@ bool BoardLink::open_port() {
     m_line_free = {};
     // The board may have shown anything meanwhile, or nothing: it is sent the image at once.
     m_waiting = true;
-    m_resend = true;
+    m_sent.reset();
+    set_state(u"Waiting for the board on %1"_s.arg(m_port_name));
     send_newest();
     return true;
 }
@@ -132,7 +124,7 @@ void BoardLink::port_failed(QSerialPort::SerialPortError error) {
 
 void BoardLink::port_lost() {
     m_port.close();
-    m_sent.reset();
+    set_state(u"%1 lost, retrying"_s.arg(m_port_name));
     m_retry->start();
 }
 
@@ -142,13 +134,16 @@ void BoardLink::read_hellos() {
          m_hellos.feed({bytes.constData(), static_cast<std::size_t>(bytes.size())})) {
         if (version == Live_Protocol_Version) {
             m_foreign_version.reset();
+            set_state(u"motifs-live %1 on %2"_s.arg(version).arg(m_port_name));
             // A board says hello at its reset, and shows nothing until it is sent an image.
             m_waiting = true;
-            m_resend = true;
+            m_sent.reset();
             send_newest();
         } else if (m_foreign_version != version) {
             // Its frames may mean something else to it: it is sent none until it says ours.
             m_foreign_version = version;
+            set_state(
+                u"motifs-live %1 on %2, not this motifs' version"_s.arg(version).arg(m_port_name));
             tell(u"The board on %1 speaks version %2 of the live protocol, and motifs version %3.\n"
                  "Upload the live sketch that comes with this motifs to the board."_s
                      .arg(m_port_name)
@@ -193,10 +188,9 @@ void BoardLink::send_newest() {
     }
     const LiveFrame frame = m_source();
     m_waiting = false;
-    if (m_sent == frame && !m_resend) {
+    if (m_sent == frame) {
         return;
     }
-    m_resend = false;
     m_sent = frame;
     m_line_free = now + m_timing.frame_time;
     m_port.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
@@ -219,6 +213,13 @@ void BoardLink::wake_at(std::chrono::steady_clock::time_point time) {
         when.it_value.tv_nsec = 1; // zero would disarm it
     }
     ::timerfd_settime(m_line_clock, TFD_TIMER_ABSTIME, &when, nullptr);
+}
+
+void BoardLink::set_state(const QString& text) {
+    if (text != m_state) {
+        m_state = text;
+        emit state_changed(m_state);
+    }
 }
 
 void BoardLink::tell(const QString& text) {
@@ -252,7 +253,12 @@ void BoardLink::tell(const QString& text) {
 
 BoardLink* drive_board(Mainform& window, const QString& port, BoardLink::Timing timing) {
     auto* link = new BoardLink(
-        port, [&window] { return live_frame(shown_cells(window)); }, &window, timing, &window);
+        port,
+        [&window] {
+            return live_frame(lit_cells_where(
+                [&window](int row, int column) { return window.cell_shown_lit(row, column); }));
+        },
+        &window, timing, &window);
     QObject::connect(&window, &Mainform::grid_painted, link, &BoardLink::image_changed);
     return link;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 
 class QAction;
+class QKeyEvent;
+class QMenu;
 class QWidget;
 
 namespace motifs {
@@ -27,6 +29,9 @@ struct Command {
     /// An on/off command: its action keeps the state (QAction::isChecked), each run flips it
     /// first.
     bool checkable = false;
+    /// Why the command cannot act now, empty when it can; none for one that always can. A
+    /// menu greys the command while it says why, and its key beeps and tells the reason.
+    std::function<QString()> refusal = {};
 };
 
 /// The main window's commands in the order they were added, each an action of the window, so
@@ -50,6 +55,21 @@ public:
 
     /// The action of the command named `name`, or null when there is none.
     QAction* action(const QString& name) const;
+
+    /// Why the command of `action` cannot act now; empty when it can, or is none of the table's.
+    QString refusal(const QAction* action) const;
+
+    /// Has `menu` grey, while it is open, each of the table's commands that cannot act then.
+    /// Only while it is open: a greyed action would take its key with it, which must still
+    /// beep and say why.
+    void grey_in(QMenu* menu) const;
+
+    /// Whether `key` is one of the commands' keys, which a control leaves to the command;
+    /// `in_menus_only` asks only of the commands a menu shows.
+    bool has_key(const QKeyEvent* key, bool in_menus_only = false) const;
+
+    /// Makes the commands' keys work in `window` too, another top-level window of the program.
+    void serve(QWidget* window) const;
 
     const std::vector<Entry>& entries() const { return m_entries; }
 

@@ -13,8 +13,15 @@ namespace motifs {
 
 class CommandTable;
 
-/// The grid's context menu: every command of the table that has a menu group, each with its
-/// key beside it, a separator between two groups. A right click on the grid (which never
+/// Fills `menu` with the table's commands that have a menu group: the editing, image,
+/// transform and view commands each in a submenu of their own (Edit, Image, Transform, View),
+/// the file and board commands after them, each with its key beside it. `images_only` keeps
+/// the commands on the current image alone (Edit's clipboard, Image, Transform), as the
+/// Images window's menu shows them. Each menu greys, while open, what cannot act then.
+void fill_command_menu(QMenu* menu, const CommandTable& commands, bool images_only = false);
+
+/// The grid's context menu: every command of the table that has a menu group, grouped as
+/// fill_command_menu does. A right click on the grid (which never
 /// toggles a cell) or the Menu key on a cell opens it; it is built from the table each time it
 /// opens, so a command added later shows in it too.
 class GridMenu final : public QObject {

@@ -1,10 +1,10 @@
 #include "windows/image_strip.h"
 
 #include <algorithm>
-#include <bit>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -23,33 +23,25 @@ using namespace Qt::Literals::StringLiterals;
 // its number below it.
 constexpr int Cell = 5;
 constexpr int Pitch = Cell + 1;
+static_assert(Grid_Rows == Grid_Columns, "a thumbnail is square");
 constexpr int Picture_Size = Grid_Columns * Pitch + 1;
 constexpr int Tile_Width = Picture_Size + 12;
 constexpr int Tile_Height = Picture_Size + 22;
 constexpr int Margin = 4;
 constexpr QColor Cell_Gap{128, 128, 128};
 
-std::uint64_t lit_cells(const Scene& scene, int image) {
-    std::uint64_t lit = 0;
-    for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
-        for (int column = 0; column < Grid_Columns; ++column) {
-            lit = lit << 1 | (scene.cell(row, column, image) == 1 ? 1U : 0U);
-        }
-    }
-    return lit;
-}
-
 // Written pixel by pixel: a hundred of them after a load cost less than one painter each.
-void draw_picture(QImage& picture, std::uint64_t lit) {
+void draw_picture(QImage& picture, const LitCells& lit) {
     if (picture.isNull()) {
         picture = QImage(Picture_Size, Picture_Size, QImage::Format_RGB32);
     }
     picture.fill(Cell_Gap);
     const QRgb colours[] = {White.rgb(), Red.rgb()};
-    int bit = Grid_Columns * Grid_Columns;
-    for (int row = 0; row < Grid_Columns; ++row) {
+    for (int row = 0; row < Grid_Rows; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
-            const QRgb colour = colours[(lit >> --bit) & 1U];
+            const QRgb colour =
+                colours[lit[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] ? 1
+                                                                                             : 0];
             for (int y = 0; y < Cell; ++y) {
                 auto* line = reinterpret_cast<QRgb*>(picture.scanLine(1 + row * Pitch + y));
                 std::fill_n(line + 1 + column * Pitch, Cell, colour);
@@ -62,12 +54,14 @@ void draw_picture(QImage& picture, std::uint64_t lit) {
 
 ImageStrip::ImageStrip(const Scene& scene, Handlers handlers, QWidget* parent)
     : QWidget(parent), m_scene(scene), m_handlers(std::move(handlers)) {
+    // First of all: with a screen reader on, the name set below makes Qt build the strip's
+    // accessible interface at once and keep it, the default one if the factory is not there yet.
+    install_image_strip_accessible();
     setObjectName(u"Strip"_s);
     setAccessibleName(u"Images"_s);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Base);
-    install_image_strip_accessible();
     for (int image = 1; image < Slots; ++image) {
         m_numbers[static_cast<std::size_t>(image)] = QStaticText(QString::number(image));
         m_numbers[static_cast<std::size_t>(image)].setTextFormat(Qt::PlainText);
@@ -104,7 +98,7 @@ void ImageStrip::refresh() {
 
 void ImageStrip::update_thumbnail(int image) {
     Thumbnail& thumbnail = m_thumbnails[static_cast<std::size_t>(image)];
-    const std::uint64_t lit = lit_cells(m_scene, image);
+    const LitCells lit = lit_cells(m_scene, image);
     if (thumbnail.lit == lit) {
         return;
     }
@@ -127,6 +121,7 @@ void ImageStrip::select(int image) {
     m_selected = image;
     update(thumbnail_rect(m_selected));
     announce_selection();
+    emit selection_moved(m_selected);
 }
 
 void ImageStrip::announce_selection() {
@@ -192,8 +187,12 @@ int ImageStrip::drop_place(const QPoint& point) const {
 }
 
 QString ImageStrip::image_name(int image) const {
-    const std::uint64_t lit = image >= 1 && image <= m_count ? lit_cells(m_scene, image) : 0;
-    return u"Image %1, %2 lit"_s.arg(image).arg(std::popcount(lit));
+    // What its thumbnail shows, so that a screen reader hears what is drawn.
+    const auto& shown = image >= 1 && image <= m_count
+                            ? m_thumbnails[static_cast<std::size_t>(image)].lit
+                            : std::optional<LitCells>();
+    const int lit = shown ? lit_count(*shown) : 0;
+    return u"Image %1, %2 lit"_s.arg(image).arg(lit);
 }
 
 void ImageStrip::resizeEvent(QResizeEvent* event) {
@@ -251,9 +250,12 @@ void ImageStrip::mouseMoveEvent(QMouseEvent* event) {
     if (m_pressed == 0 || !(event->buttons() & Qt::LeftButton)) {
         return;
     }
-    const QPoint point = event->position().toPoint();
-    if (m_drop == 0 &&
-        (point - m_press_point).manhattanLength() < QApplication::startDragDistance()) {
+    drag_to(event->position().toPoint());
+}
+
+void ImageStrip::drag_to(const QPoint& point) {
+    if (m_pressed == 0 || (m_drop == 0 && (point - m_press_point).manhattanLength() <
+                                              QApplication::startDragDistance())) {
         return;
     }
     const int drop = drop_place(point);
@@ -280,6 +282,20 @@ void ImageStrip::mouseReleaseEvent(QMouseEvent* event) {
     } else if (to != from) {
         m_handlers.move(from, to);
     }
+}
+
+bool ImageStrip::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Ctrl+D here duplicates the selected image, as Delete deletes it: the window's
+        // Duplicate, on the thumbnail the keys are on.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (m_selected != 0 && key->key() == Qt::Key_D &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void ImageStrip::keyPressEvent(QKeyEvent* event) {
@@ -335,6 +351,21 @@ void ImageStrip::focusInEvent(QFocusEvent* event) {
     update(thumbnail_rect(m_selected));
     announce_selection();
     QWidget::focusInEvent(event);
+}
+
+void ImageStrip::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu's commands act on the current image: the one under the pointer becomes it, as
+    // a click makes it. From the keyboard, on the selection.
+    const int image =
+        event->reason() == QContextMenuEvent::Keyboard ? m_selected : image_at(event->pos());
+    if (image != 0) {
+        select(image);
+        activate(image);
+    }
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? mapToGlobal(thumbnail_rect(m_selected).center())
+                          : event->globalPos();
+    emit menu_requested(at);
 }
 
 void ImageStrip::focusOutEvent(QFocusEvent* event) {

@@ -92,6 +92,7 @@ Mainform::Mainform(Scene& scene, std::function<void()> end_process, QWidget* par
     // A key pressed during a drag ends the drag first, as a step of its own.
     m_commands.run_first([this] { m_drag->finish(); });
     create_commands();
+    add_file_commands();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_playback_timer = new QTimer(this);
@@ -231,6 +232,7 @@ void Mainform::create_menus() {
 
     // Alt+F and Alt+H open them, and F10 the first, as elsewhere on the desktop.
     QMenu* files = menuBar()->addMenu(u"&File"_s);
+    m_file_menu = files;
     files->setObjectName(u"Files"_s);
     open_menu_on_f10(this, menuBar(), files);
     const struct {
@@ -303,6 +305,7 @@ void Mainform::set_count_label(std::int16_t count) {
     m_count_label->setText(QString::number(count));
     m_count_label->setAccessibleName(count_label_name(count));
     images_changed();
+    emit labels_changed();
 }
 
 bool Mainform::playback_shown_running() const {
@@ -336,6 +339,7 @@ void Mainform::set_path_label_text(const std::string& text) {
 
 void Mainform::set_path_label(const QString& text) {
     m_path_label->set_path(text);
+    emit labels_changed();
 }
 
 void Mainform::Quitter() {
@@ -390,10 +394,28 @@ void Mainform::open_scene_file(const QString& path) {
     m_editor.scene_loaded(before);
 }
 
+void Mainform::open_start_up_scene_file(const QString& path) {
+    const ScenePlace before = m_editor.place();
+    if (const FileResult result = load_scene_file(m_scene, *this, path); !result.ok()) {
+        show_message(this, QString::fromStdString(result.message()));
+        return;
+    }
+    if (!m_editor.begin_history_here()) {
+        m_editor.scene_loaded(before);
+    }
+}
+
 bool Mainform::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if ((watched == m_speed || watched == m_image_field) && type == QEvent::ShortcutOverride &&
+        m_commands.has_key(static_cast<QKeyEvent*>(event), watched == m_speed)) {
+        // A command's key means the command wherever the focus is: the field's own undo, copy
+        // or word keys would otherwise take it silently. Left unaccepted, it goes to the action.
+        // The Speed bar keeps the steps' Ctrl+Page keys, which no menu shows, for its pages.
+        return true;
+    }
     if (watched == m_speed && type == QEvent::ShortcutOverride) {
-        // The Speed bar's arrows and pages move it whatever the modifiers.
+        // The Speed bar's arrows and pages move it whatever the other modifiers.
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right:
@@ -409,15 +431,14 @@ bool Mainform::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
     }
-    if (watched == m_image_field && type == QEvent::ShortcutOverride) {
-        // Word deletion is the field's too, although Qt leaves it to the window's keys.
+    if (watched == m_image_field && type == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::DeleteEndOfWord) ||
-            key->matches(QKeySequence::DeleteStartOfWord)) {
-            event->accept();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // The number is typed: the grid's keys are back where the user draws.
+            led(First_Grid_Row, 0)->setFocus(Qt::OtherFocusReason);
             return true;
         }
-        return false;
     }
     return QMainWindow::eventFilter(watched, event);
 }

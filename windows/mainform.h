@@ -16,6 +16,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QTimer;
 
 namespace motifs {
@@ -80,6 +81,9 @@ public:
     /// one step of the history. A file that cannot be read says why in a message and leaves
     /// the scene, Chemin and Nom_Scene as they were.
     void open_scene_file(const QString& path);
+    /// The scene file named on the command line, opened as open_scene_file does, except that
+    /// the history begins with it: undo never goes behind the file the program started with.
+    void open_start_up_scene_file(const QString& path);
 
     /// Imports the GIF or PNG at `path` as the scene (its frames become the images, one step;
     /// Chemin and Nom_Scene stay), as motifs-import reads it by default; a picture of more than
@@ -89,12 +93,19 @@ public:
     /// "Import…": a file dialog for a picture to import, shown without blocking.
     void show_import_dialog();
 
+    /// Takes a recovered drawing as a load takes a file: its cells, count, Chemin and Nom_Scene,
+    /// the labels, one step of the history; then goes to the image it had current. Writes no
+    /// file. In mainform_recovery.cpp.
+    void restore_recovered(const Scene& recovered);
+
     /// The window's commands: each with its keys, and the grid's menu built from them.
     CommandTable& commands() { return m_commands; }
 
 signals:
     /// show_image or show_cell painted the grid: what it shows may have changed.
     void grid_painted();
+    /// The count or the path label changed: the scene may have too.
+    void labels_changed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,8 +114,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static constexpr int Grid_Rows = Last_Grid_Row - First_Grid_Row + 1;
-
     void create_grid(QWidget* central);
     void create_scene_frame(QWidget* central);
     void create_speed_frame(QWidget* central);
@@ -116,10 +125,21 @@ private:
     void add_image_commands();
     /// The commands that show the scene in other ways: the onion skin, the Images window.
     void add_view_commands();
+    /// The onion skin over the grid and its command, in mainform_onion_skin.cpp.
+    void add_onion_skin();
+    /// The Images window's command, in mainform_images.cpp with the rest of its wiring.
+    void add_images_window();
+    /// Import… and Export… in the File menu too, where desktop users look for them: after
+    /// Save, so that Open, Save and Exit keep their order.
+    void add_file_commands();
     /// Types `image` into the image-number field, so that the field's rule runs as for a user.
     void type_image_number(int image);
     /// The scene on view may have changed: the Images window follows.
     void images_changed();
+    /// Ctrl+T: shows the Images window, or closes it when it is the active window.
+    void images_command();
+    /// Closes the Images window and gives the grid the focus back.
+    void close_images();
 
     ColourButton* led(int row, int column) const { return m_leds[row - First_Grid_Row][column]; }
 
@@ -134,6 +154,7 @@ private:
     QWidget* m_speed = nullptr;
     GridDrag* m_drag = nullptr;
     GridMenu* m_grid_menu = nullptr;
+    QMenu* m_file_menu = nullptr;
     OnionSkin* m_onion = nullptr;
     QLineEdit* m_image_field = nullptr;
     FieldCue* m_field_cue = nullptr;

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "scene/scene.h"
 
 namespace motifs {
 namespace {
@@ -60,21 +59,6 @@ TEST(LiveFrame, CrcIsTheUsualCrc8) {
     const std::string_view check = "123456789";
     EXPECT_EQ(live_crc8({reinterpret_cast<const std::uint8_t*>(check.data()), check.size()}), 0xF4);
     EXPECT_EQ(live_crc8({}), 0x00);
-}
-
-// A cell shows lit only holding 1, as on the grid; the rows outside the grid stay out.
-TEST(LiveFrame, LitCellsAreTheGridsPartOfTheStore) {
-    Scene scene;
-    scene.cell(1, 0, 7) = 1;
-    scene.cell(6, 5, 7) = 1;
-    scene.cell(3, 3, 7) = 2;
-    scene.cell(4, 4, 7) = -1;
-    scene.cell(0, 1, 7) = 1;
-    scene.cell(7, 1, 7) = 1;
-    scene.cell(2, 6, 7) = 1;
-    scene.cell(2, 2, 8) = 1;
-    EXPECT_EQ(lit_cells(scene, 7),
-              drawn({"#.....", "......", "......", "......", "......", ".....#"}));
 }
 
 TEST(LiveHello, IsTheVersionLine) {

@@ -109,37 +109,55 @@ private slots:
         QCOMPARE(m_f->count_label(), QString::number(marks.size()));
     }
 
-    // The field's own editing keys stay the field's: its text undo, copy and paste, word
-    // deletion; the scene does not change.
-    void field_keeps_its_keys_data() {
+    // A command's key is the command's even in the image-number field, which keeps only what
+    // editing a number needs: undo is the scene's, not the typing's; copy, paste, insert and
+    // delete are the image's. Keys no command has stay the field's.
+    void field_leaves_the_commands_keys_to_them_data() {
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Ctrl+Z undoes the typing") << QKeySequence(u"Ctrl+Z"_s) << u"2"_s;
-        QTest::newRow("Ctrl+Z, Ctrl+Y") << QKeySequence(u"Ctrl+Z, Ctrl+Y"_s) << u"23"_s;
-        QTest::newRow("Ctrl+Z, Ctrl+Shift+Z") << QKeySequence(u"Ctrl+Z, Ctrl+Shift+Z"_s) << u"23"_s;
-        QTest::newRow("Ctrl+C, Ctrl+V")
-            << QKeySequence(u"Ctrl+A, Ctrl+C, End, Ctrl+V"_s) << u"2323"_s;
-        QTest::newRow("Ctrl+Insert copies")
-            << QKeySequence(u"Ctrl+A, Ctrl+Ins, End, Ctrl+V"_s) << u"2323"_s;
-        QTest::newRow("Ctrl+Delete deletes a word")
-            << QKeySequence(u"Home, Ctrl+Del"_s) << QString();
-        QTest::newRow("Ctrl+Backspace deletes a word")
-            << QKeySequence(u"Ctrl+Backspace"_s) << QString();
+        QTest::addColumn<QList<int>>("marks");
+        QTest::newRow("Ctrl+D duplicates")
+            << QKeySequence(u"Ctrl+D"_s) << u"4"_s << QList<int>{1, 2, 3, 3};
+        QTest::newRow("Ctrl+Z undoes the step, not the typing")
+            << QKeySequence(u"Ctrl+D, Ctrl+Z"_s) << u"3"_s << QList<int>{1, 2, 3};
+        QTest::newRow("Ctrl+Z, Ctrl+Y")
+            << QKeySequence(u"Ctrl+D, Ctrl+Z, Ctrl+Y"_s) << u"4"_s << QList<int>{1, 2, 3, 3};
+        QTest::newRow("Ctrl+Z, Ctrl+Shift+Z")
+            << QKeySequence(u"Ctrl+D, Ctrl+Z, Ctrl+Shift+Z"_s) << u"4"_s << QList<int>{1, 2, 3, 3};
+        QTest::newRow("Ctrl+C, Ctrl+V copy the image")
+            << QKeySequence(u"Ctrl+C, Ctrl+PgUp, Ctrl+V"_s) << u"2"_s << QList<int>{1, 3, 3};
+        QTest::newRow("Ctrl+Insert inserts")
+            << QKeySequence(u"Ctrl+Ins"_s) << u"3"_s << QList<int>{1, 2, 0, 3};
+        QTest::newRow("Ctrl+Delete deletes the image")
+            << QKeySequence(u"Ctrl+Del"_s) << u"2"_s << QList<int>{1, 2};
+        QTest::newRow("Ctrl+Backspace is the field's")
+            << QKeySequence(u"Ctrl+Backspace"_s) << QString() << QList<int>{1, 2, 3};
+        QTest::newRow("Backspace and a digit are the field's")
+            << QKeySequence(u"Backspace, 1"_s) << u"1"_s << QList<int>{1, 2, 3};
     }
 
-    void field_keeps_its_keys() {
+    void field_leaves_the_commands_keys_to_them() {
         QFETCH(QKeySequence, keys);
         QFETCH(QString, text);
+        QFETCH(QList<int>, marks);
 
-        // The field holds "2", set by "<-"; typing a 3 after it shows image 23.
-        m_f->field()->setFocus();
-        QTest::keyClick(m_f->field(), Qt::Key_End);
-        QTest::keyClick(m_f->field(), Qt::Key_3);
-        QCOMPARE(m_f->scene.Image_Courante, 23);
-        QGuiApplication::clipboard()->clear();
+        m_f->type(u"3"_s);
+        QCOMPARE(m_f->scene.Image_Courante, 3);
         press(keys);
+        QCOMPARE(QApplication::focusWidget(), m_f->field());
         QCOMPARE(m_f->field()->text(), text);
-        QCOMPARE(marks(), (QList<int>{1, 2, 3}));
+        QCOMPARE(this->marks(), marks);
+    }
+
+    // Return ends the typing: the focus goes back to the grid, where Space toggles a cell.
+    void return_in_the_field_gives_the_grid_the_focus() {
+        m_f->type(u"3"_s);
+        QTest::keyClick(m_f->field(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), m_f->led(1, 0));
+        QCOMPARE(m_f->scene.Image_Courante, 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(m_f->scene.cell(1, 0, 3), m_f->image(3)[0][0] == u'#' ? 1 : 0);
+        QCOMPARE(m_f->scene.cell(1, 0, 3), 0); // image 3 lit (1, 0); Space put it out
     }
 
     // The Speed bar keeps its arrows and pages, with Ctrl too: the bar moves, the image stays,
@@ -167,6 +185,19 @@ private slots:
         QCOMPARE(m_f->scene.Image_Courante, 2);
         QCOMPARE(m_f->field()->text(), u"2"_s);
         QCOMPARE(marks(), (QList<int>{1, 2, 3}));
+    }
+
+    // The keys of the menus' commands are theirs in the Speed bar too: Ctrl+Shift+Right shifts
+    // the image and leaves the bar where it was.
+    void speed_bar_leaves_the_menus_keys_to_them() {
+        auto* bar = m_f->find<QScrollBar>(u"Speed"_s);
+        bar->setFocus();
+        const QStringList before = m_f->grid();
+        press(QKeySequence(u"Ctrl+Shift+Right"_s));
+        QCOMPARE(bar->value(), 500);
+        QVERIFY(m_f->grid() != before);
+        QCOMPARE(m_f->grid(), m_f->image(2));
+        QCOMPARE(m_f->grid()[0], u"."_s + before[0].left(5));
     }
 
     // The menu's commands have keys, shown beside their items, whose captions stay.

@@ -95,6 +95,33 @@ private slots:
         QCOMPARE(label(), loaded_label);
     }
 
+    // The file the program was started with is where the history begins: Ctrl+Z after
+    // stepping through it leaves it whole, and undo of a stroke stops at it.
+    void start_up_file_is_where_the_history_begins() {
+        m_f->window.open_start_up_scene_file(m_home->filePath(u"good.scn"_s));
+        const Scene loaded = m_f->scene;
+        const QString loaded_label = label();
+        QCOMPARE(loaded.Nombre_Images, 4);
+        m_f->back_to_the_window();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_f->scene.Motifs, loaded.Motifs);
+        QCOMPARE(m_f->scene.Nombre_Images, 4);
+        QCOMPARE(m_f->scene.Nom_Scene, "good");
+        QCOMPARE(label(), loaded_label);
+
+        m_f->click_led(2, 2);
+        m_f->back_to_the_window();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_f->scene.Motifs, loaded.Motifs);
+        QCOMPARE(m_f->scene.Nombre_Images, 4);
+        QCOMPARE(label(), loaded_label);
+        // The stroke is still there to redo: the second Ctrl+Z took nothing away.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(m_f->scene.cell(2, 2, m_f->scene.Image_Courante), 1);
+    }
+
 private:
     QString label() const { return m_f->find<PathLabel>(u"Nom_Fichier"_s)->text(); }
 
@@ -108,7 +135,8 @@ private:
             charger->findChild<QLineEdit*>(u"Text1"_s)->setText(u"good"_s);
             QTest::mouseClick(charger->findChild<QPushButton*>(u"Action"_s), Qt::LeftButton);
         } else if (route == u"command line") {
-            m_f->window.open_scene_file(path);
+            // After the user's first step: the start-up load is then a step of its own too.
+            m_f->window.open_start_up_scene_file(path);
         } else {
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(path)});

@@ -136,8 +136,12 @@ private slots:
             names << action->objectName();
             captions << action->text();
         }
-        QCOMPARE(names, (QStringList{u"Load"_s, u"Save"_s, u"Rien"_s, u"Exit"_s}));
-        QCOMPARE(captions, (QStringList{u"Open"_s, u"Save"_s, QString(23, u'-'), u"Exit"_s}));
+        // Import… and Export… join after Save: Open, Save, the dashes and Exit keep their
+        // captions and their order.
+        QCOMPARE(names, (QStringList{u"Load"_s, u"Save"_s, u"key_import"_s, u"key_export"_s,
+                                     u"Rien"_s, u"Exit"_s}));
+        QCOMPARE(captions, (QStringList{u"Open"_s, u"Save"_s, u"&Import\u2026"_s,
+                                        u"E&xport\u2026"_s, QString(23, u'-'), u"Exit"_s}));
     }
 
     void dashed_item_does_nothing() {

@@ -62,8 +62,8 @@ private slots:
         QTRY_VERIFY(about->isVisible());
     }
 
-    // Down from "Save" lands on "Exit", and Up from "Exit" on "Save": the dashes are never the
-    // keyboard's. The pointer still chooses them, and they do nothing.
+    // Down from "Export…" lands on "Exit", and Up from "Exit" on "Export…": the dashes are
+    // never the keyboard's. The pointer still chooses them, and they do nothing.
     void the_arrows_pass_over_the_dashes() {
         QMenu* menu = files();
         menu->popup(m_f->window.mapToGlobal(QPoint(0, 0)));
@@ -72,13 +72,14 @@ private slots:
             return menu->activeAction() == nullptr ? QString() : menu->activeAction()->objectName();
         };
         QStringList visited;
-        for (int step = 0; step < 3; ++step) {
+        for (int step = 0; step < 5; ++step) {
             QTest::keyClick(menu, Qt::Key_Down);
             visited << active();
         }
         QTest::keyClick(menu, Qt::Key_Up);
         visited << active();
-        QCOMPARE(visited, (QStringList{u"Load"_s, u"Save"_s, u"Exit"_s, u"Save"_s}));
+        QCOMPARE(visited, (QStringList{u"Load"_s, u"Save"_s, u"key_import"_s, u"key_export"_s,
+                                       u"Exit"_s, u"key_export"_s}));
 
         auto* dashes = m_f->find<QAction>(u"Rien"_s);
         QVERIFY(dashes->isEnabled());

@@ -148,7 +148,7 @@ private slots:
             [&] { m_f->window.import_picture_file(m_dir->filePath(u"bad.gif"_s)); });
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains(m_dir->filePath(u"bad.gif"_s)) &&
-                     messages.first().contains(u"the GIF cannot be read"_s),
+                     messages.first().contains(u"the GIF is cut short at byte"_s),
                  qPrintable(messages.first()));
         QVERIFY(m_f->scene == before);
     }
@@ -190,7 +190,7 @@ private slots:
         QFETCH(bool, from_menu);
         QAction* action = m_f->window.commands().action(u"import"_s);
         QVERIFY(action != nullptr);
-        QCOMPARE(action->text(), u"Import\u2026"_s);
+        QCOMPARE(action->text(), u"&Import\u2026"_s);
         QCOMPARE(action->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_I)});
         m_f->window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&m_f->window));
