@@ -479,6 +479,22 @@ case_output() {
     scene_file "$All" | cmp -s - "$work/stdout" || fail "standard output is not the scene"
     run --output=art/other.scn -- art/NOEXT
     expect_scene art/other.scn "$All"
+    # A name for a descriptor the program has is written through it: /dev/stdout into a pipe,
+    # and /dev/fd/N appended to; one that appends to the picture itself is refused.
+    local piped
+    piped=$("$program" -o /dev/stdout art/NOEXT | cat) || fail "-o /dev/stdout into a pipe failed"
+    [[ $piped == "$(scene_file "$All")" ]] || fail "-o /dev/stdout into a pipe: $piped"
+    echo head >art/appended
+    "$program" -o /dev/fd/3 art/NOEXT 3>>art/appended 2>"$work/stderr" || fail "-o /dev/fd/3 failed"
+    [[ $(cat art/appended) == "head"$'\n'"$(scene_file "$All")" ]] || fail "/dev/fd/3 not appended to"
+    rm art/appended
+    cp art/NOEXT art/copy.png
+    status=0
+    "$program" -o /dev/stdout art/copy.png >>art/copy.png 2>"$work/stderr" || status=$?
+    expect_status 1 "appending to the picture itself"
+    grep -q 'would replace the picture' "$work/stderr" || fail "no clear error for the picture itself"
+    cmp -s art/NOEXT art/copy.png || fail "the picture changed"
+    rm art/copy.png
     [[ $(ls -A art | tr '\n' ' ') == "NOEXT NOEXT.scn other.scn wave.anim.gif wave.anim.scn " ]] ||
         fail "left in art: $(ls -A art)"
 }
