@@ -400,6 +400,26 @@ case_held_frames() {
     grep -q "play at 125 ms" "$work/stdout" || fail "the interval printed: $(cat "$work/stdout")"
 }
 
+# An animated PNG is refused, named as such, not read as its first frame alone; the same PNG
+# without its animation chunk is read.
+case_animated_png() {
+    convert -size 12x12 xc:white still.png
+    python3 - still.png animated.png <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+body = struct.pack(">II", 2, 0)
+chunk = struct.pack(">I", len(body)) + b"acTL" + body + struct.pack(">I", zlib.crc32(b"acTL" + body))
+at = 8 + 8 + 13 + 4  # after the signature and IHDR
+open(sys.argv[2], "wb").write(data[:at] + chunk + data[at:])
+PY
+    run -o out.scn animated.png
+    expect_status 1 "an APNG"
+    grep -q 'animated.png.*an animated PNG (APNG)' "$work/stderr" || fail "no clear error for an APNG"
+    [[ ! -e out.scn ]] || fail "a scene was written for an APNG"
+    run -o out.scn still.png
+    expect_status 0 "the same PNG, still"
+}
+
 case_bad_files() {
     # Each bad picture names itself and its fault, exits 1, and leaves the scene file as it was.
     convert -size 12x12 xc:white good.png
