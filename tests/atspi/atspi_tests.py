@@ -182,10 +182,15 @@ class Window:
     def give_focus(self, title):
         """The keyboard's focus to the program's window of that title; with no window manager
         on the private display, nobody else gives it."""
-        found = subprocess.run(
-            ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid),
-             "--name", f"^{title}$"], capture_output=True, text=True, timeout=PATIENCE)
-        window = found.stdout.split()[0]
+        def search():
+            # Asked again and again rather than with --sync: a search that meets an earlier
+            # test's windows as the server destroys them ends on an X error, not an answer.
+            found = subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                 "--name", f"^{title}$"], capture_output=True, text=True, timeout=PATIENCE)
+            return found.stdout.split()
+
+        window = wait_for(f"the window {title!r} on the X server", search)[0]
         subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True,
                        timeout=PATIENCE)
 
