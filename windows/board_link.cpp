@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -221,14 +223,32 @@ void BoardLink::set_state(const QString& text) {
 }
 
 void BoardLink::tell(const QString& text) {
-    // Not from within the port's own signal, since the box waits in an event loop of its own;
-    // and over the window once it is on the screen.
-    if (m_message_parent == nullptr) {
-        QTimer::singleShot(0, this, [text] { show_message(nullptr, text); });
+    // One box about the port, its text the newest: a board that says something new again and
+    // again changes the box's words, never the number of boxes.
+    const QString about = u"board "_s + m_port_name;
+    if (QMessageBox* shown = outside_message(m_message_parent, about)) {
+        shown->setText(text);
         return;
     }
-    when_shown(m_message_parent->window(),
-               [parent = m_message_parent, text] { show_message(parent, text); });
+    // Not from within the port's own signal; over the window once it is on the screen. What
+    // comes meanwhile only replaces the words waiting.
+    m_told = text;
+    if (m_tell_posted) {
+        return;
+    }
+    m_tell_posted = true;
+    const auto show = [link = QPointer<BoardLink>(this), about] {
+        if (link == nullptr) {
+            return;
+        }
+        link->m_tell_posted = false;
+        show_outside_message(link->m_message_parent, about, std::exchange(link->m_told, {}));
+    };
+    if (m_message_parent == nullptr) {
+        QTimer::singleShot(0, this, show);
+        return;
+    }
+    when_shown(m_message_parent->window(), show);
 }
 
 BoardLink* drive_board(Mainform& window, const QString& port, BoardLink::Timing timing) {

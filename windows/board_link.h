@@ -86,6 +86,8 @@ private:
     std::chrono::steady_clock::time_point m_line_free;
     std::optional<int> m_foreign_version; // the version a board said that is not ours
     QString m_state;
+    QString m_told;             // the newest message, until it is on the screen
+    bool m_tell_posted = false; // its showing is asked for already
 
     QTimer* m_retry = nullptr;
     int m_line_clock = -1; // a timerfd: a frame's time is below a millisecond, QTimer's unit

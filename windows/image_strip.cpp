@@ -54,12 +54,14 @@ void draw_picture(QImage& picture, const LitCells& lit) {
 
 ImageStrip::ImageStrip(const Scene& scene, Handlers handlers, QWidget* parent)
     : QWidget(parent), m_scene(scene), m_handlers(std::move(handlers)) {
+    // First of all: with a screen reader on, the name set below makes Qt build the strip's
+    // accessible interface at once and keep it, the default one if the factory is not there yet.
+    install_image_strip_accessible();
     setObjectName(u"Strip"_s);
     setAccessibleName(u"Images"_s);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Base);
-    install_image_strip_accessible();
     for (int image = 1; image < Slots; ++image) {
         m_numbers[static_cast<std::size_t>(image)] = QStaticText(QString::number(image));
         m_numbers[static_cast<std::size_t>(image)].setTextFormat(Qt::PlainText);
@@ -185,7 +187,11 @@ int ImageStrip::drop_place(const QPoint& point) const {
 }
 
 QString ImageStrip::image_name(int image) const {
-    const int lit = image >= 1 && image <= m_count ? lit_count(lit_cells(m_scene, image)) : 0;
+    // What its thumbnail shows, so that a screen reader hears what is drawn.
+    const auto& shown = image >= 1 && image <= m_count
+                            ? m_thumbnails[static_cast<std::size_t>(image)].lit
+                            : std::optional<LitCells>();
+    const int lit = shown ? lit_count(*shown) : 0;
     return u"Image %1, %2 lit"_s.arg(image).arg(lit);
 }
 

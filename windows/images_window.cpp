@@ -58,9 +58,24 @@ void ImagesWindow::take_commands(const CommandTable& commands, std::function<voi
 }
 
 void ImagesWindow::refresh() {
-    if (isVisible()) {
-        m_strip->refresh();
-        follow(m_strip->selected());
+    if (!isVisible()) {
+        return;
+    }
+    m_strip->refresh();
+    follow(m_strip->selected());
+    // A rule may show a cell before it stores it (a click turns the button red, then stores
+    // the 1), and the strip draws the store: it looks again once the event in hand is done.
+    if (!m_refresh_posted) {
+        m_refresh_posted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refresh_posted = false;
+                if (isVisible()) {
+                    m_strip->refresh();
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -29,7 +29,8 @@ public:
     /// image are its right click's menu. Escape and Ctrl+W run `close_by_key`.
     void take_commands(const CommandTable& commands, std::function<void()> close_by_key);
 
-    /// The scene may have changed: the strip shows it again, if the window is on screen.
+    /// The scene may have changed: the strip shows it again, if the window is on screen, and
+    /// once more when the event in hand has been handled.
     void refresh();
 
     ImageStrip* strip() const { return m_strip; }
@@ -62,6 +63,7 @@ private:
     int m_drag_direction = 0;
     const CommandTable* m_commands = nullptr;
     QMenu* m_menu = nullptr;
+    bool m_refresh_posted = false; // the strip's refresh is already asked for after this event
 };
 
 } // namespace motifs

@@ -93,12 +93,19 @@ public:
     /// "Import…": a file dialog for a picture to import, shown without blocking.
     void show_import_dialog();
 
+    /// Takes a recovered drawing as a load takes a file: its cells, count, Chemin and Nom_Scene,
+    /// the labels, one step of the history; then goes to the image it had current. Writes no
+    /// file. In mainform_recovery.cpp.
+    void restore_recovered(const Scene& recovered);
+
     /// The window's commands: each with its keys, and the grid's menu built from them.
     CommandTable& commands() { return m_commands; }
 
 signals:
     /// show_image or show_cell painted the grid: what it shows may have changed.
     void grid_painted();
+    /// The count or the path label changed: the scene may have too.
+    void labels_changed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,5 +1,6 @@
 #include "windows/board_link.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -252,6 +254,78 @@ private slots:
         QCOMPARE(m_board->frames_within(100), QStringList{});
 
         m_board->say_hello(1);
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+    }
+
+    // A board that another sketch of another version was uploaded to meanwhile is told
+    // again, of the version it speaks now; the same version said again is not.
+    void a_board_that_changes_its_version_is_told_again() {
+        drive();
+        QCOMPARE(m_board->frames(1).size(), 1);
+        const QStringList messages = collect_message_boxes([&] {
+            m_board->say_hello(2);
+            QTest::qWait(100);
+            m_board->say_hello(3);
+            QTest::qWait(100);
+            m_board->say_hello(3);
+            QTest::qWait(100);
+        });
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[0].contains(u"version 2 of the live protocol"_s),
+                 qPrintable(messages[0]));
+        QVERIFY2(messages[1].contains(u"version 3 of the live protocol"_s),
+                 qPrintable(messages[1]));
+        QCOMPARE(m_board->frames_within(100), QStringList{});
+    }
+
+    // A board that says one version, then another, again and again, as fast as the line
+    // goes: at any moment at most one box about it is on the screen, no box waits inside
+    // another's event loop, and the box names the version said last. Once OK is pressed, the
+    // next new version opens one box again.
+    void changing_versions_keep_one_box() {
+        drive();
+        QCOMPARE(m_board->frames(1).size(), 1);
+        const AwaitMessageBoxes awaiting;
+        const auto boxes = [] {
+            int count = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                count += qobject_cast<QMessageBox*>(widget) != nullptr ? 1 : 0;
+            }
+            return count;
+        };
+        int most = 0;
+        for (int round = 0; round < 200; ++round) {
+            QByteArray hellos;
+            for (int i = 0; i < 10; ++i) {
+                hellos += QByteArray::fromStdString(live_hello(2 + (round * 10 + i) % 2));
+            }
+            m_board->say(hellos);
+            QTest::qWait(1);
+            most = std::max(most, boxes());
+        }
+        m_board->say(QByteArray::fromStdString(live_hello(7)));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                return box != nullptr && box->text().contains(u"version 7 of"_s);
+            },
+            2000));
+        QCOMPARE(most, 1);
+        QCOMPARE(boxes(), 1);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box->isVisible());
+        QVERIFY(box->isModal());
+        box->button(QMessageBox::Ok)->click();
+        QVERIFY(QTest::qWaitFor([&] { return boxes() == 0; }, 2000));
+
+        m_board->say(QByteArray::fromStdString(live_hello(8)));
+        QVERIFY(QTest::qWaitFor([&] { return boxes() == 1; }, 2000));
+        box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr && box->text().contains(u"version 8 of"_s));
+        box->button(QMessageBox::Ok)->click();
+        QVERIFY(QTest::qWaitFor([&] { return boxes() == 0; }, 2000));
+        // And the board that comes back to ours is sent the grid.
+        m_board->say_hello();
         QCOMPARE(m_board->frames(1), QStringList{shown()});
     }
 

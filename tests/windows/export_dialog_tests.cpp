@@ -214,6 +214,29 @@ private slots:
         dialog->reject();
     }
 
+    // The desktop's own file dialog tells of another file type only by filterSelected, and
+    // leaves the name alone: the name's extension follows the type all the same, when it is
+    // one of the formats'. Qt's own dialog, as in the test above, changes the name itself.
+    void a_type_chosen_in_the_desktops_dialog_changes_the_extension() {
+        QTest::keyClick(m_f->led(1, 0), Qt::Key_E, Qt::ControlModifier);
+        QFileDialog* dialog = open_dialog();
+        QVERIFY(dialog != nullptr);
+        const auto chosen = [dialog] {
+            return QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        };
+        QCOMPARE(chosen(), u"walk.h"_s);
+        emit dialog->filterSelected(export_file_type(3));
+        QCOMPARE(chosen(), u"walk.png"_s);
+        dialog->selectFile(m_dir->filePath(u"walk.JSON"_s));
+        emit dialog->filterSelected(export_file_type(1));
+        QCOMPARE(chosen(), u"walk.hex"_s);
+        // A name that ends in no format's extension is the user's: it stays.
+        dialog->selectFile(m_dir->filePath(u"walk.v2"_s));
+        emit dialog->filterSelected(export_file_type(4));
+        QCOMPARE(chosen(), u"walk.v2"_s);
+        dialog->reject();
+    }
+
     // A cell neither 0 nor 1 is refused by the text formats, as motifs-export refuses it; the
     // file already there stays as it was.
     void a_refused_scene_leaves_the_file_and_says_why() {
