@@ -32,21 +32,23 @@ constexpr std::string_view Taken_Headers[] = {
     "USBDesc",   "Udp",          "WCharacter",     "WString",
     "binary",    "new",          "wiring_private", "pins_arduino",
     "ctype",     "inttypes",     "math",           "stdarg",
-    "stdbool",   "stdint",       "stdio",          "stdlib",
-    "string",
+    "stdbool",   "stddef",       "stdint",         "stdio",
+    "stdlib",    "string",
 };
 
 // The names the sketch declares itself, in the scan and the player, its locals too: an array of
-// one of them, or a macro or accessor the header makes of it, would clash with it or be shadowed
-// by it (which the strict build refuses).
+// one of them would clash with it or be shadowed by it (which the strict build refuses).
 constexpr std::string_view Sketch_Names[] = {
     "COLUMN_ON",
     "MATRIX_COLUMN_LEVELS",
     "MATRIX_COLUMN_PINS",
+    "MATRIX_LEFT_OVER",
     "MATRIX_ROWS",
     "MATRIX_ROW_LEVELS",
     "MATRIX_ROW_PINS",
+    "MATRIX_SCAN_CYCLES",
     "MATRIX_SLOT_BASE",
+    "MATRIX_SLOT_EXTRA",
     "ROW_ON",
     "bit",
     "image",
@@ -64,12 +66,12 @@ constexpr std::string_view Sketch_Names[] = {
     "value",
 };
 
+// The header's other names (NAME_row, NAME_COUNT, NAME_INTERVAL_MS) end as none of the
+// sketch's own do, so the array's name alone can clash; the test of the sketch's own names
+// tries the stems of any that come to end so.
 bool is_sketch_own_name(const std::string& array) {
-    const std::string macro = array_macro_prefix(array);
-    return std::any_of(std::begin(Sketch_Names), std::end(Sketch_Names), [&](std::string_view own) {
-        return own == array || own == array + "_row" || own == macro + "_COUNT" ||
-               own == macro + "_INTERVAL_MS";
-    });
+    return std::any_of(std::begin(Sketch_Names), std::end(Sketch_Names),
+                       [&](std::string_view own) { return own == array; });
 }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
@@ -100,6 +102,15 @@ substitute(const std::string& text,
         at += match->first.size();
     }
     return result;
+}
+
+// The sketch's text with the scan in place of its include, so that its folder needs nothing else.
+std::string with_scan(std::string_view sketch) {
+    std::string scan(Matrix_Scan);
+    replace_all(scan, Once, "");
+    std::string text(sketch);
+    replace_all(text, Scan_Include, scan);
+    return text;
 }
 
 } // namespace
@@ -140,6 +151,10 @@ std::string format_arduino_sketch(const std::string& name, const std::string& ar
                        {Header_Include, "#include \"" + name + ".h\"\n"},
                        {Template_Name, array},
                        {Template_Macro_Prefix, array_macro_prefix(array)}});
+}
+
+std::string format_live_sketch() {
+    return with_scan(Live_Sketch);
 }
 
 } // namespace motifs

@@ -1,26 +1,13 @@
-// board-sim: runs a sketch's ELF on a simulated ATmega328P at 16 MHz and reports what its 6x6
-// matrix shows, rebuilt from the pins (rows on PD2..PD7, columns on PB0..PB5).
+// board-sim: runs a sketch's ELF on a simulated AVR and reports what its 6x6 matrix shows,
+// rebuilt from the pins by the matrix model (matrix_model.h); with --pty a UART is joined to a
+// pseudo-terminal (pty_bridge.h).
 //
-//   board-sim [--pty] [--ms N] [--realtime] [--rows-on high|low] [--columns-on high|low] ELF
+//   board-sim [--pty] [--ms N] [--realtime] [--mcu NAME] [--frequency HZ] [--uart N]
+//             [--counter ADDRESS|none] [--rows PINS] [--columns PINS] [--rows-on high|low]
+//             [--columns-on high|low] ELF
 //
-// Every line of the report, on standard output, starts with its kind; times are nanoseconds of
-// simulated time since reset:
-//   pty PATH                    --pty: UART0 is joined to this pseudo-terminal (raw, 115200)
-//   serial T BYTE               a byte the board sent on UART0 (decimal)
-//   received T COUNT            --pty: COUNT bytes the host wrote, read from the pty at T and
-//                               queued for UART0, which takes them at its own baud rate
-//   frame T R1 R2 R3 R4 R5 R6   what a whole scan showed, when it differs from the scan before;
-//                               row values as the object file has them (column 0 in bit 5); T is
-//                               when the scan began
-//   refresh ROW HZ              at the end: the lowest rate any row (1..6) was refreshed at
-//   ghost NS                    at the end: the longest time an LED was lit that its row's slot
-//                               does not show (another row's columns, or two rows at once)
-//   end T                       at the end: how long the board ran
-// The run ends after --ms milliseconds of simulated time, or on SIGINT or SIGTERM, or when the
-// firmware stops or crashes (then the exit status is 1).
-#include <algorithm>
+// The usage text below lists the report's lines.
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -28,13 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <fcntl.h>
 #include <optional>
-#include <pty.h>
 #include <string>
 #include <string_view>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -47,6 +30,9 @@ extern "C" {
 #include <sim_time.h>
 }
 
+#include "matrix_model.h"
+#include "pty_bridge.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 // simavr keeps its IRQ tables and their names to the end of the process, even past
 // avr_terminate; the leak check is for our own allocations.
@@ -57,10 +43,38 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-constexpr int Rows = 6;
-constexpr std::uint8_t Row_Pins = 0xfc;    // PD2..PD7
-constexpr std::uint8_t Column_Pins = 0x3f; // PB0..PB5
-constexpr std::uint32_t Frequency = 16'000'000;
+using motifs::board::MatrixModel;
+using motifs::board::MatrixWiring;
+using motifs::board::PortPin;
+using motifs::board::PtyBridge;
+
+constexpr const char* Usage =
+    "Usage: board-sim [--pty] [--ms N] [--realtime] [--mcu NAME] [--frequency HZ] [--uart N]\n"
+    "                 [--counter ADDRESS|none] [--rows PINS] [--columns PINS] [--rows-on "
+    "high|low]\n"
+    "                 [--columns-on high|low] FIRMWARE.elf\n"
+    "Runs FIRMWARE on a simulated AVR (atmega328p at 16000000 Hz unless given) and reports\n"
+    "what its 6x6 matrix shows. PINS are six port pins, row 1 or column 0 first, such as\n"
+    "PD2,PD3,PD4,PD5,PD6,PD7 (the rows unless given) and PB0,PB1,PB2,PB3,PB4,PB5 (the\n"
+    "columns); rows on high, columns on low unless given. Times are simulated ns since reset:\n"
+    "  pty PATH                     --pty: UART N (0 unless given) is joined to PATH (raw)\n"
+    "  serial T BYTE                a byte the board sent on the UART (decimal)\n"
+    "  received T COUNT             --pty: COUNT bytes the host wrote, queued for the UART\n"
+    "  frame T CYCLE R1 R2 R3 R4 R5 R6\n"
+    "                               what a whole scan showed, when it changed; T and CYCLE\n"
+    "                               when its first row was lit; column 0 in bit 5\n"
+    "The scan's timer is the 16-bit counter at data ADDRESS (132, TCNT1, unless given): rows\n"
+    "are timed from its last match, the cycle less its count when their pins change.\n"
+    "  refresh ROW HZ               at the end: each row's lowest refresh rate\n"
+    "  period ROW LEAST MOST        at the end: each row's refresh period in cycles\n"
+    "  slot ROW LEAST MOST          at the end: cycles from each row's start to the next row's\n"
+    "  latency LEAST MOST           at the end: cycles from a match to its row's pins\n"
+    "  order in|out                 at the end: whether the rows were always lit 1..6 in turn\n"
+    "  ghost NS                     at the end: the longest an LED showed out of its row\n"
+    "  end T                        at the end: how long the board ran\n"
+    "--ms N stops after N ms of simulated time, else SIGINT or SIGTERM does, or the firmware\n"
+    "stopping or crashing (exit status 1); --realtime keeps the simulation from running ahead\n"
+    "of the clock.\n";
 
 volatile std::sig_atomic_t stop_requested = 0;
 
@@ -96,221 +110,99 @@ struct Options {
     bool pty = false;
     bool realtime = false;
     std::optional<std::uint64_t> ms;
-    bool rows_on_high = true;
-    bool columns_on_high = false;
+    std::string mcu = "atmega328p";
+    std::uint32_t frequency = 16'000'000;
+    char uart = '0';
+    std::uint16_t counter = 0x84; // TCNT1L on the ATmega328P, 168, 2560 and 32U4
+    MatrixWiring wiring = motifs::board::uno_wiring();
     const char* elf = nullptr;
 };
 
-// Rebuilds what the matrix shows from the levels and directions of ports B and D. A row's
-// activation is the time it alone is on; what it shows is what its columns held longest in it.
-class Matrix final {
-public:
-    Matrix(std::FILE* report, const Options& options)
-        : m_report(report), m_rows_on_high(options.rows_on_high),
-          m_columns_on_high(options.columns_on_high) {}
-
-    void set_port_b(std::uint64_t ns, std::uint8_t value) { change(ns, m_port_b, value); }
-    void set_ddr_b(std::uint64_t ns, std::uint8_t value) { change(ns, m_ddr_b, value); }
-    void set_port_d(std::uint64_t ns, std::uint8_t value) { change(ns, m_port_d, value); }
-    void set_ddr_d(std::uint64_t ns, std::uint8_t value) { change(ns, m_ddr_d, value); }
-
-    void finish(std::uint64_t ns) {
-        close_segment(ns);
-        for (int row = 0; row < Rows; ++row) {
-            double hz = m_longest_gap[row] ? 1e9 / static_cast<double>(m_longest_gap[row]) : 0.0;
-            std::fprintf(m_report, "refresh %d %.1f\n", row + 1, hz);
-        }
-        std::fprintf(m_report, "ghost %llu\n", static_cast<unsigned long long>(m_ghost_max));
-    }
-
-private:
-    struct Segment {
-        std::uint8_t columns;
-        std::uint64_t ns;
-    };
-
-    void change(std::uint64_t ns, std::uint8_t& field, std::uint8_t value) {
-        if (field == value) {
-            return;
-        }
-        close_segment(ns);
-        field = value;
-    }
-
-    // The rows that are on (bit r for row r + 1) and the columns that are lit (bit c for
-    // column c), as the pins stand.
-    std::uint8_t rows_on() const {
-        std::uint8_t levels = m_rows_on_high ? m_port_d : static_cast<std::uint8_t>(~m_port_d);
-        return static_cast<std::uint8_t>((levels & m_ddr_d & Row_Pins) >> 2);
-    }
-    std::uint8_t columns_lit() const {
-        std::uint8_t levels = m_columns_on_high ? m_port_b : static_cast<std::uint8_t>(~m_port_b);
-        return static_cast<std::uint8_t>(levels & m_ddr_b & Column_Pins);
-    }
-
-    // Ends the stretch of time the pins stood still in, before they change at `ns`.
-    void close_segment(std::uint64_t ns) {
-        std::uint64_t length = ns - m_segment_start;
-        std::uint8_t rows = rows_on();
-        std::uint8_t columns = columns_lit();
-        if (length > 0) {
-            if (rows != 0 && (rows & (rows - 1)) == 0) {
-                int row = std::countr_zero(rows);
-                if (row != m_active_row) {
-                    end_activation();
-                    start_activation(row, m_segment_start);
-                }
-                m_segments.push_back({columns, length});
-            } else {
-                end_activation();
-                if (rows != 0 && columns != 0) {
-                    // Two rows at once with columns lit: some LED shows what is not its own.
-                    m_ghost_max = std::max(m_ghost_max, length);
-                }
-            }
-        }
-        m_segment_start = ns;
-    }
-
-    void start_activation(int row, std::uint64_t ns) {
-        if (m_started[row]) {
-            m_longest_gap[row] = std::max(m_longest_gap[row], ns - m_last_start[row]);
-        }
-        m_started[row] = true;
-        m_last_start[row] = ns;
-        if (m_visited == 0) {
-            m_scan_start = ns;
-        }
-        m_active_row = row;
-        m_segments.clear();
-    }
-
-    void end_activation() {
-        if (m_active_row < 0) {
-            return;
-        }
-        auto longest =
-            std::max_element(m_segments.begin(), m_segments.end(),
-                             [](const Segment& a, const Segment& b) { return a.ns < b.ns; });
-        std::uint8_t shown = longest->columns;
-        std::uint64_t ghost = 0;
-        for (const Segment& segment : m_segments) {
-            if (segment.columns & ~shown) {
-                ghost += segment.ns;
-            }
-        }
-        m_ghost_max = std::max(m_ghost_max, ghost);
-        m_scan[m_active_row] = row_value(shown);
-        m_visited |= static_cast<std::uint8_t>(1u << m_active_row);
-        m_active_row = -1;
-        if (m_visited == (1u << Rows) - 1) {
-            m_visited = 0;
-            if (!m_reported || m_scan != m_shown) {
-                m_shown = m_scan;
-                m_reported = true;
-                std::fprintf(m_report, "frame %llu %d %d %d %d %d %d\n",
-                             static_cast<unsigned long long>(m_scan_start), m_shown[0], m_shown[1],
-                             m_shown[2], m_shown[3], m_shown[4], m_shown[5]);
-            }
-        }
-    }
-
-    // Column c on PBc becomes bit 5 - c, as the object file counts columns.
-    static int row_value(std::uint8_t columns) {
-        int value = 0;
-        for (int column = 0; column < Rows; ++column) {
-            if (columns & (1u << column)) {
-                value |= 1 << (Rows - 1 - column);
-            }
-        }
-        return value;
-    }
-
-    std::FILE* m_report;
-    bool m_rows_on_high;
-    bool m_columns_on_high;
-    std::uint8_t m_port_b = 0, m_ddr_b = 0, m_port_d = 0, m_ddr_d = 0;
-    std::uint64_t m_segment_start = 0;
-    int m_active_row = -1;
-    std::vector<Segment> m_segments;
-    std::array<bool, Rows> m_started{};
-    std::array<std::uint64_t, Rows> m_last_start{};
-    std::array<std::uint64_t, Rows> m_longest_gap{};
-    std::uint8_t m_visited = 0;
-    std::uint64_t m_scan_start = 0;
-    std::array<int, Rows> m_scan{};
-    std::array<int, Rows> m_shown{};
-    bool m_reported = false;
-    std::uint64_t m_ghost_max = 0;
-};
-
-class PtyBridge;
-
-struct Board {
-    avr_t* avr;
-    Matrix* matrix;
-    std::FILE* report;
-    PtyBridge* pty;
-};
-
-void pass_to_pty(PtyBridge& pty, std::uint8_t byte);
-
-std::uint64_t now_ns(avr_t* avr) {
-    return avr_cycles_to_nsec(avr, avr->cycle);
-}
-
-template <void (Matrix::*Set)(std::uint64_t, std::uint8_t)>
-void on_register(avr_irq_t*, std::uint32_t value, void* param) {
-    auto* board = static_cast<Board*>(param);
-    (board->matrix->*Set)(now_ns(board->avr), static_cast<std::uint8_t>(value));
-}
-
-void on_serial(avr_irq_t*, std::uint32_t value, void* param) {
-    auto* board = static_cast<Board*>(param);
-    std::fprintf(board->report, "serial %llu %u\n",
-                 static_cast<unsigned long long>(now_ns(board->avr)), value & 0xffu);
-    if (board->pty != nullptr) {
-        pass_to_pty(*board->pty, static_cast<std::uint8_t>(value));
-    }
-}
-
-template <void (Matrix::*Set)(std::uint64_t, std::uint8_t)>
-void watch(Board& board, char port, int irq) {
-    avr_irq_register_notify(avr_io_getirq(board.avr, AVR_IOCTL_IOPORT_GETIRQ(port), irq),
-                            on_register<Set>, &board);
-}
-
-bool parse_level(const char* text, bool& high) {
-    if (std::strcmp(text, "high") == 0 || std::strcmp(text, "low") == 0) {
+bool parse_level(std::string_view text, bool& high) {
+    if (text == "high" || text == "low") {
         high = text[0] == 'h';
         return true;
     }
     return false;
 }
 
+// "PD2,PD3,..." : six port pins.
+bool parse_pins(std::string_view text, std::array<PortPin, 6>& pins) {
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        if (text.size() < 3 || text[0] != 'P' || text[1] < 'A' || text[1] > 'L' || text[2] < '0' ||
+            text[2] > '7') {
+            return false;
+        }
+        pins[i] = {text[1], text[2] - '0'};
+        text.remove_prefix(3);
+        if (i + 1 < pins.size()) {
+            if (text.empty() || text[0] != ',') {
+                return false;
+            }
+            text.remove_prefix(1);
+        }
+    }
+    return text.empty();
+}
+
+bool parse_number(const char* text, std::uint64_t& number) {
+    char* end = nullptr;
+    errno = 0;
+    number = std::strtoull(text, &end, 10);
+    return errno == 0 && *end == '\0' && number > 0 && text[0] != '-';
+}
+
 std::optional<Options> parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        bool has_value = i + 1 < argc;
+        const std::string_view arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        std::uint64_t number = 0;
         if (arg == "--pty") {
             options.pty = true;
         } else if (arg == "--realtime") {
             options.realtime = true;
         } else if (arg == "--ms" && has_value) {
-            char* end = nullptr;
-            errno = 0;
-            unsigned long long ms = std::strtoull(argv[++i], &end, 10);
-            if (errno != 0 || *end != '\0' || ms == 0) {
+            if (!parse_number(argv[++i], number)) {
                 return std::nullopt;
             }
-            options.ms = ms;
+            options.ms = number;
+        } else if (arg == "--frequency" && has_value) {
+            if (!parse_number(argv[++i], number) || number > 100'000'000) {
+                return std::nullopt;
+            }
+            options.frequency = static_cast<std::uint32_t>(number);
+        } else if (arg == "--counter" && has_value) {
+            if (std::string_view(argv[i + 1]) == "none") {
+                options.counter = 0;
+                ++i;
+            } else if (!parse_number(argv[++i], number) || number >= 0x2000) {
+                return std::nullopt;
+            } else {
+                options.counter = static_cast<std::uint16_t>(number);
+            }
+        } else if (arg == "--mcu" && has_value) {
+            options.mcu = argv[++i];
+        } else if (arg == "--uart" && has_value) {
+            const std::string_view uart = argv[++i];
+            if (uart.size() != 1 || uart[0] < '0' || uart[0] > '3') {
+                return std::nullopt;
+            }
+            options.uart = uart[0];
+        } else if (arg == "--rows" && has_value) {
+            if (!parse_pins(argv[++i], options.wiring.rows)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--columns" && has_value) {
+            if (!parse_pins(argv[++i], options.wiring.columns)) {
+                return std::nullopt;
+            }
         } else if (arg == "--rows-on" && has_value) {
-            if (!parse_level(argv[++i], options.rows_on_high)) {
+            if (!parse_level(argv[++i], options.wiring.rows_on_high)) {
                 return std::nullopt;
             }
         } else if (arg == "--columns-on" && has_value) {
-            if (!parse_level(argv[++i], options.columns_on_high)) {
+            if (!parse_level(argv[++i], options.wiring.columns_on_high)) {
                 return std::nullopt;
             }
         } else if (!arg.starts_with("-") && options.elf == nullptr) {
@@ -325,124 +217,68 @@ std::optional<Options> parse(int argc, char** argv) {
     return options;
 }
 
-// UART0 joined to a pseudo-terminal, polled from the simulation itself every 50 us of simulated
-// time: what the host writes waits here until the UART has room (its XON), so a burst of any
-// length arrives whole and in order, and what the board sends is written on. (simavr's own
-// uart_pty part stalls for good once more than its 512-byte FIFO is pending.)
-class PtyBridge final {
-public:
-    bool open(avr_t* avr, std::FILE* report) {
-        m_avr = avr;
-        m_report = report;
-        int slave = -1;
-        std::array<char, 128> name{};
-        if (openpty(&m_master, &slave, name.data(), nullptr, nullptr) != 0) {
-            return false;
-        }
-        // The slave stays open here, so the host may close and reopen it as it likes.
-        termios settings{};
-        tcgetattr(slave, &settings);
-        cfmakeraw(&settings);
-        cfsetspeed(&settings, B115200);
-        tcsetattr(slave, TCSANOW, &settings);
-        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-        fcntl(m_master, F_SETFD, FD_CLOEXEC);
-        fcntl(slave, F_SETFD, FD_CLOEXEC);
-        m_name = name.data();
-        m_input = avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT);
-        avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XON),
-                                on_xon, this);
-        avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XOFF),
-                                on_xoff, this);
-        avr_cycle_timer_register(avr, Poll_Cycles, on_poll, this);
-        return true;
-    }
-
-    const std::string& name() const { return m_name; }
-
-    void board_sent(std::uint8_t byte) { m_to_host.push_back(byte); }
-
-private:
-    static constexpr avr_cycle_count_t Poll_Cycles = Frequency / 20000;
-    static constexpr std::size_t Held_Most = 4096; // beyond this the host's writes wait
-
-    static void on_xon(avr_irq_t*, std::uint32_t, void* param) {
-        static_cast<PtyBridge*>(param)->m_room = true;
-    }
-    static void on_xoff(avr_irq_t*, std::uint32_t, void* param) {
-        static_cast<PtyBridge*>(param)->m_room = false;
-    }
-    static avr_cycle_count_t on_poll(avr_t*, avr_cycle_count_t when, void* param) {
-        static_cast<PtyBridge*>(param)->poll();
-        return when + Poll_Cycles;
-    }
-
-    void poll() {
-        std::array<std::uint8_t, 512> chunk{};
-        while (m_to_board.size() < Held_Most) {
-            ssize_t got = read(m_master, chunk.data(), chunk.size());
-            if (got <= 0) {
-                break; // nothing yet (EAGAIN), or no host has the pty open (EIO)
-            }
-            m_to_board.insert(m_to_board.end(), chunk.begin(), chunk.begin() + got);
-            std::fprintf(m_report, "received %llu %zd\n",
-                         static_cast<unsigned long long>(now_ns(m_avr)), got);
-        }
-        while (m_room && !m_to_board.empty()) {
-            std::uint8_t byte = m_to_board.front();
-            m_to_board.pop_front();
-            avr_raise_irq(m_input, byte);
-        }
-        while (!m_to_host.empty()) {
-            std::size_t count = std::min(m_to_host.size(), chunk.size());
-            std::copy_n(m_to_host.begin(), count, chunk.begin());
-            ssize_t wrote = write(m_master, chunk.data(), count);
-            if (wrote <= 0) {
-                break;
-            }
-            m_to_host.erase(m_to_host.begin(), m_to_host.begin() + wrote);
-        }
-    }
-
-    avr_t* m_avr = nullptr;
-    std::FILE* m_report = nullptr;
-    int m_master = -1;
-    std::string m_name;
-    avr_irq_t* m_input = nullptr;
-    bool m_room = true;
-    std::deque<std::uint8_t> m_to_board;
-    std::deque<std::uint8_t> m_to_host;
+struct Board {
+    avr_t* avr;
+    std::uint16_t counter; // the data address of the scan timer's counter (its low byte), or 0
+    MatrixModel* matrix;
+    std::FILE* report;
+    PtyBridge* pty;
 };
 
-void pass_to_pty(PtyBridge& pty, std::uint8_t byte) {
-    pty.board_sent(byte);
+// When the scan's timer last matched: the cycle less its counter, which the timer restarted at
+// the match (CTC). Read through simavr's own reader of the register, as a load would.
+std::uint64_t slot_start(avr_t* avr, std::uint16_t counter) {
+    if (counter == 0) {
+        return avr->cycle;
+    }
+    const auto read = [avr](std::uint16_t address) -> unsigned {
+        auto& io = avr->io[AVR_DATA_TO_IO(address)];
+        return io.r.c != nullptr ? io.r.c(avr, address, io.r.param) : avr->data[address];
+    };
+    const unsigned low = read(counter);
+    const unsigned count = low | read(static_cast<std::uint16_t>(counter + 1)) << 8;
+    return avr->cycle >= count ? avr->cycle - count : 0;
+}
+
+struct PortWatch {
+    Board* board;
+    char port;
+    bool direction;
+};
+
+void on_port(avr_irq_t*, std::uint32_t value, void* param) {
+    const auto* watch = static_cast<const PortWatch*>(param);
+    const std::uint64_t cycle = watch->board->avr->cycle;
+    if (watch->direction) {
+        watch->board->matrix->direction_written(cycle, watch->port,
+                                                static_cast<std::uint8_t>(value));
+    } else {
+        watch->board->matrix->port_written(cycle, watch->port, static_cast<std::uint8_t>(value),
+                                           slot_start(watch->board->avr, watch->board->counter));
+    }
+}
+
+void on_serial(avr_irq_t*, std::uint32_t value, void* param) {
+    auto* board = static_cast<Board*>(param);
+    std::fprintf(board->report, "serial %llu %u\n",
+                 static_cast<unsigned long long>(avr_cycles_to_nsec(board->avr, board->avr->cycle)),
+                 value & 0xffu);
+    if (board->pty != nullptr) {
+        board->pty->board_sent(static_cast<std::uint8_t>(value));
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::optional<Options> options = parse(argc, argv);
+    const std::optional<Options> options = parse(argc, argv);
     if (!options) {
-        std::fputs(
-            "Usage: board-sim [--pty] [--ms N] [--realtime] [--rows-on high|low]\n"
-            "                 [--columns-on high|low] FIRMWARE.elf\n"
-            "Runs FIRMWARE on a simulated ATmega328P at 16 MHz; reports what its 6x6 matrix\n"
-            "shows (rows on D2..D7, columns on D8..D13; rows on high, columns on low unless\n"
-            "given), times in simulated ns since reset:\n"
-            "  pty PATH                   --pty: UART0 is joined to PATH (raw, 115200)\n"
-            "  serial T BYTE              a byte the board sent on UART0\n"
-            "  frame T R1 R2 R3 R4 R5 R6  what a whole scan showed, when it changed (T its start)\n"
-            "  refresh ROW HZ             at the end: each row's lowest refresh rate\n"
-            "  ghost NS                   at the end: the longest an LED showed out of its row\n"
-            "  end T                      at the end: how long the board ran\n"
-            "--ms N stops after N ms of simulated time, else SIGINT or SIGTERM does;\n"
-            "--realtime keeps the simulation from running ahead of the clock.\n",
-            stderr);
+        std::fputs(Usage, stderr);
         return 2;
     }
 
     // The report keeps standard output; whatever the simulator prints goes to standard error.
-    int report_fd = dup(STDOUT_FILENO);
+    const int report_fd = dup(STDOUT_FILENO);
     std::FILE* report = report_fd >= 0 ? fdopen(report_fd, "w") : nullptr;
     if (report == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
         std::perror("board-sim: standard output");
@@ -456,33 +292,62 @@ int main(int argc, char** argv) {
         return 2;
     }
     const FirmwareRelease firmware_release{&firmware};
-    avr_t* avr = avr_make_mcu_by_name("atmega328p");
+    avr_t* avr = avr_make_mcu_by_name(options->mcu.c_str());
     if (avr == nullptr) {
-        std::fprintf(stderr, "board-sim: simavr has no ATmega328P\n");
+        std::fprintf(stderr, "board-sim: simavr has no %s\n", options->mcu.c_str());
         return 2;
     }
     avr_init(avr);
     // Declared before everything that holds the simulator, so it is ended after them.
     const SimulatorEnd simulator_end{avr};
     avr_load_firmware(avr, &firmware);
-    avr->frequency = Frequency;
+    avr->frequency = options->frequency;
 
-    Matrix matrix(report, *options);
+    MatrixModel matrix(options->wiring, [&](const motifs::board::ScanShown& scan) {
+        std::fprintf(report, "frame %llu %llu %d %d %d %d %d %d\n",
+                     static_cast<unsigned long long>(avr_cycles_to_nsec(avr, scan.cycle)),
+                     static_cast<unsigned long long>(scan.cycle), scan.rows[0], scan.rows[1],
+                     scan.rows[2], scan.rows[3], scan.rows[4], scan.rows[5]);
+    });
     PtyBridge pty;
-    Board board{avr, &matrix, report, options->pty ? &pty : nullptr};
-    watch<&Matrix::set_port_b>(board, 'B', IOPORT_IRQ_REG_PORT);
-    watch<&Matrix::set_ddr_b>(board, 'B', IOPORT_IRQ_DIRECTION_ALL);
-    watch<&Matrix::set_port_d>(board, 'D', IOPORT_IRQ_REG_PORT);
-    watch<&Matrix::set_ddr_d>(board, 'D', IOPORT_IRQ_DIRECTION_ALL);
+    Board board{avr, options->counter, &matrix, report, options->pty ? &pty : nullptr};
+    // Every port the wiring uses, its output and its direction register.
+    std::vector<PortWatch> watches;
+    watches.reserve(24);
+    for (const auto* pins : {&options->wiring.rows, &options->wiring.columns}) {
+        for (const PortPin& pin : *pins) {
+            bool seen = false;
+            for (const PortWatch& watch : watches) {
+                seen = seen || watch.port == pin.port;
+            }
+            if (!seen) {
+                watches.push_back({&board, pin.port, false});
+                watches.push_back({&board, pin.port, true});
+            }
+        }
+    }
+    for (PortWatch& watch : watches) {
+        avr_irq_t* irq =
+            avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ(watch.port),
+                          watch.direction ? IOPORT_IRQ_DIRECTION_ALL : IOPORT_IRQ_REG_PORT);
+        if (irq == nullptr) {
+            std::fprintf(stderr, "board-sim: %s has no port %c\n", options->mcu.c_str(),
+                         watch.port);
+            return 2;
+        }
+        avr_irq_register_notify(irq, on_port, &watch);
+    }
 
     // By default the UART prints the board's lines on standard output, and sleeps in real time
     // whenever the firmware polls its status; neither here.
     std::uint32_t flags = 0;
-    avr_ioctl(avr, AVR_IOCTL_UART_GET_FLAGS('0'), &flags);
-    flags &= ~static_cast<std::uint32_t>(AVR_UART_FLAG_STDIO | AVR_UART_FLAG_POLL_SLEEP);
-    avr_ioctl(avr, AVR_IOCTL_UART_SET_FLAGS('0'), &flags);
-    avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT),
-                            on_serial, &board);
+    if (avr_ioctl(avr, AVR_IOCTL_UART_GET_FLAGS(options->uart), &flags) == 0) {
+        flags &= ~static_cast<std::uint32_t>(AVR_UART_FLAG_STDIO | AVR_UART_FLAG_POLL_SLEEP);
+        avr_ioctl(avr, AVR_IOCTL_UART_SET_FLAGS(options->uart), &flags);
+        avr_irq_register_notify(
+            avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ(options->uart), UART_IRQ_OUTPUT), on_serial,
+            &board);
+    }
 
     struct sigaction action {};
     action.sa_handler = request_stop;
@@ -491,7 +356,7 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
 
     if (options->pty) {
-        if (!pty.open(avr, report)) {
+        if (!pty.open(avr, options->uart, report)) {
             std::fprintf(stderr, "board-sim: cannot open a pty: %s\n", std::strerror(errno));
             return 2;
         }
@@ -502,7 +367,7 @@ int main(int argc, char** argv) {
     const auto wall_start = std::chrono::steady_clock::now();
     int status = 0;
     for (std::uint32_t step = 0; !stop_requested; ++step) {
-        int state = avr_run(avr);
+        const int state = avr_run(avr);
         if (state == cpu_Done || state == cpu_Crashed) {
             std::fprintf(stderr, "board-sim: the firmware %s\n",
                          state == cpu_Done ? "stopped" : "crashed");
@@ -510,22 +375,45 @@ int main(int argc, char** argv) {
             break;
         }
         if ((step & 0xfff) == 0) {
-            std::uint64_t simulated = now_ns(avr);
+            const std::uint64_t simulated = avr_cycles_to_nsec(avr, avr->cycle);
             if (simulated >= limit_ns) {
                 break;
             }
             if (options->realtime) {
-                auto wall = std::chrono::steady_clock::now() - wall_start;
-                auto ahead = std::chrono::nanoseconds(simulated) - wall;
+                const auto wall = std::chrono::steady_clock::now() - wall_start;
+                const auto ahead = std::chrono::nanoseconds(simulated) - wall;
                 if (ahead > std::chrono::milliseconds(1)) {
                     std::this_thread::sleep_for(ahead);
                 }
             }
         }
     }
-    std::uint64_t end = now_ns(avr);
+    const std::uint64_t end = avr->cycle;
     matrix.finish(end);
-    std::fprintf(report, "end %llu\n", static_cast<unsigned long long>(end));
+    for (std::size_t row = 0; row < 6; ++row) {
+        const std::uint64_t longest = matrix.periods()[row].most;
+        const double hz =
+            longest ? static_cast<double>(options->frequency) / static_cast<double>(longest) : 0.0;
+        std::fprintf(report, "refresh %zu %.1f\n", row + 1, hz);
+    }
+    for (std::size_t row = 0; row < 6; ++row) {
+        std::fprintf(report, "period %zu %llu %llu\n", row + 1,
+                     static_cast<unsigned long long>(matrix.periods()[row].least),
+                     static_cast<unsigned long long>(matrix.periods()[row].most));
+    }
+    for (std::size_t row = 0; row < 6; ++row) {
+        std::fprintf(report, "slot %zu %llu %llu\n", row + 1,
+                     static_cast<unsigned long long>(matrix.slots()[row].least),
+                     static_cast<unsigned long long>(matrix.slots()[row].most));
+    }
+    std::fprintf(report, "latency %llu %llu\n",
+                 static_cast<unsigned long long>(matrix.latency().least),
+                 static_cast<unsigned long long>(matrix.latency().most));
+    std::fprintf(report, "order %s\n", matrix.out_of_order() ? "out" : "in");
+    std::fprintf(report, "ghost %llu\n",
+                 static_cast<unsigned long long>(avr_cycles_to_nsec(avr, matrix.ghost_cycles())));
+    std::fprintf(report, "end %llu\n",
+                 static_cast<unsigned long long>(avr_cycles_to_nsec(avr, end)));
     std::fclose(report);
     return status;
 }

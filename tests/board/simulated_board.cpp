@@ -119,7 +119,7 @@ std::optional<ShownFrame> SimulatedBoard::take(const std::string& line) {
     words >> kind;
     if (kind == "frame") {
         ShownFrame frame;
-        words >> frame.ns;
+        words >> frame.ns >> frame.cycle;
         for (int& row : frame.rows) {
             words >> row;
         }
@@ -143,6 +143,20 @@ std::optional<ShownFrame> SimulatedBoard::take(const std::string& line) {
         if (row >= 1 && row <= 6) {
             m_summary.refresh_hz[static_cast<std::size_t>(row - 1)] = hz;
         }
+    } else if (kind == "period" || kind == "slot") {
+        int row = 0;
+        CycleSpan span;
+        words >> row >> span.least >> span.most;
+        if (row >= 1 && row <= 6) {
+            (kind == "period" ? m_summary.period
+                              : m_summary.slot)[static_cast<std::size_t>(row - 1)] = span;
+        }
+    } else if (kind == "latency") {
+        words >> m_summary.latency.least >> m_summary.latency.most;
+    } else if (kind == "order") {
+        std::string order;
+        words >> order;
+        m_summary.in_order = order == "in";
     } else if (kind == "ghost") {
         words >> m_summary.ghost_ns;
     } else if (kind == "end") {

@@ -15,6 +15,7 @@ namespace motifs::board {
 /// six row values from the top (column 0 in bit 5), as board-sim reports them.
 struct ShownFrame {
     std::uint64_t ns = 0;
+    std::uint64_t cycle = 0; // the same moment in the CPU's cycles
     std::array<int, 6> rows{};
 };
 
@@ -24,9 +25,19 @@ struct ReceivedBytes {
     std::size_t count = 0;
 };
 
+/// The shortest and longest of a span of cycles.
+struct CycleSpan {
+    std::uint64_t least = 0;
+    std::uint64_t most = 0;
+};
+
 /// What board-sim says when its run ends.
 struct SimulationSummary {
     std::array<double, 6> refresh_hz{}; // the lowest refresh rate of each row
+    std::array<CycleSpan, 6> period{};  // each row's refresh period, in cycles
+    std::array<CycleSpan, 6> slot{};    // from each row's start to the next row's, in cycles
+    bool in_order = false;              // the rows always lit 1..6 in turn
+    CycleSpan latency;                  // from the timer's match to its row's pins, in cycles
     std::uint64_t ghost_ns = 0;         // the longest time an LED showed what was not its own
     std::uint64_t end_ns = 0;
 };

@@ -143,15 +143,60 @@ case_refuses() {
 case_own_names() {
     local name names
     names=$(grep -ohE '(#define|uint8_t|uint16_t|void|bool) +[A-Za-z_][A-Za-z0-9_]*' \
-        "$top/board/motifs_player/motifs_player.ino" "$top/board/motifs_live/matrix_scan.h" |
+        "$top/board/motifs_player/motifs_player.ino" "$top/board/shared/matrix_scan.h" |
         awk '{ print $NF }' | sort -u)
     [[ $names == *matrix_columns* && $names == *ROW_ON* ]] || fail "the sketch's names not found"
-    for name in $names; do
+    # A sketch's name that ends as one the header makes of its array (NAME_row, NAME_COUNT,
+    # NAME_INTERVAL_MS) would clash with the header of the array named by its stem: those
+    # stems are tried too.
+    local stems
+    stems=$(sed -n 's/_row$//p; s/_COUNT$//p; s/_INTERVAL_MS$//p' <<<"$names")
+    for name in $names $stems; do
         run -f arduino -o "$name" vague.scn
         expect_status 0 "-o $name"
         bash "$top/tests/board/sketch_build.sh" --warnings-only "$name" "$name" ||
             fail "the sketch in $name/ does not build"
     done
+}
+
+# The headers a sketch's build finds by a bare name before its own NAME.h: every header of the
+# core and of its variants (the core's sources include them by name), and those avr-g++ -M
+# lists for Arduino.h on every variant that lie straight inside a folder the compiler searches
+# (avr-libc's, the compiler's own), not those under avr/ or util/, which NAME.h cannot hide.
+# Each is refused as a sketch's name in any letter case, and the program's list is exactly
+# these, so a core of another version shows here what changed.
+case_taken_headers() {
+    local core=/usr/share/arduino/hardware/arduino/avr variant mcu names
+    names=$({
+        for header in "$core"/cores/arduino/*.h "$core"/variants/*/*.h; do
+            echo "$header"
+        done
+        for variant in "$core"/variants/*/; do
+            for mcu in atmega328p atmega32u4 atmega2560; do
+                avr-g++ -x c++ -M -mmcu=$mcu -DF_CPU=16000000L -DARDUINO=1819 -DARDUINO_ARCH_AVR \
+                    -DUSB_VID=0x2341 -DUSB_PID=0x8036 -I"$core/cores/arduino" -I"$variant" \
+                    "$core/cores/arduino/Arduino.h" | tr ' \\' '\n\n' | grep '\.h$' |
+                    grep -v '/avr/include/avr/\|/avr/include/util/\|/avr/include/compat/'
+            done
+        done
+    } | sed 's#.*/##; s/\.h$//' | sort -u)
+    for name in Arduino pins_arduino stdlib string stddef; do
+        grep -qx "$name" <<<"$names" || fail "avr-g++ -M gave no $name.h: $(echo $names)"
+    done
+    for name in $names; do
+        for spelled in "$name" "${name^^}" "${name^}"; do
+            run -f arduino -o "$spelled" vague.scn
+            expect_status 1 "-o $spelled, a header the build includes"
+        done
+    done
+    # The list in the program, one name a quoted string between its braces.
+    local listed
+    listed=$(sed -n '/^constexpr std::string_view Taken_Headers\[\] = {/,/^};/p' \
+        "$top/export/arduino_sketch.cpp" | grep -o '"[^"]*"' | tr -d '"' | sort -u)
+    [[ -n $listed ]] || fail "no list of taken headers found in export/arduino_sketch.cpp"
+    [[ $listed == "$names" ]] ||
+        fail "the program's taken headers are not the compiler's: $(diff <(echo "$listed") \
+            <(echo "$names") | grep '^[<>]' | tr '\n' ' ')"
 }
 
 # Names that could meet the template's own placeholders or the build's rules each give a sketch
@@ -169,6 +214,47 @@ case_hostile_names() {
         bash "$top/tests/board/sketch_build.sh" "$name" "$name" 32256 2048 >/dev/null ||
             fail "the sketch in $name/ does not build"
     done
+}
+
+# --live writes the live sketch's folder, named motifs_live/ unless -o names another: its one
+# file NAME.ino is board/motifs_live/motifs_live.ino with the scan in place of its include, and
+# builds. It takes no scene, no --interval and no other format, and no folder it cannot be.
+case_live() {
+    run -f arduino --live
+    expect_status 0 "-f arduino --live"
+    expect_tree motifs_live "./motifs_live.ino "
+    local scan
+    scan=$(grep -v '^#pragma once$' "$top/board/shared/matrix_scan.h")
+    awk -v scan="$scan" '$0 == "#include \"matrix_scan.h\"" { print scan; next } { print }' \
+        "$top/board/motifs_live/motifs_live.ino" | cmp -s - motifs_live/motifs_live.ino ||
+        fail "the live sketch is not board/motifs_live's with the scan in place"
+    run -f arduino --live -o sketches/my-live
+    expect_status 1 "-o into a folder that does not exist"
+    mkdir sketches
+    run -f arduino --live -o sketches/my-live/
+    expect_status 0 "-o sketches/my-live/"
+    expect_tree sketches "./my-live ./my-live/my-live.ino "
+    cmp -s motifs_live/motifs_live.ino sketches/my-live/my-live.ino ||
+        fail "the live sketch depends on its name"
+    bash "$top/tests/board/sketch_build.sh" sketches/my-live my-live 2048 256 >/dev/null ||
+        fail "the live sketch written does not build"
+    local arguments
+    while IFS='|' read -r arguments status_wanted message; do
+        # shellcheck disable=SC2086
+        run $arguments
+        expect_status "$status_wanted" "$arguments"
+        grep -qF -- "$message" "$work/stderr" || fail "no clear error for $arguments"
+    done <<'CASES'
+-f arduino --live vague.scn|2|takes no scene file
+-f c --live|2|is for the format arduino
+--live|2|is for the format arduino
+-f arduino --live --interval 200|2|is for the player
+-f arduino --live --live|2|more than once
+-f arduino --live -o -|1|standard output cannot be
+-f arduino --live -o Arduino|1|cannot name an Arduino sketch
+-f arduino --live -o vague.scn|1|is not a folder
+CASES
+    [[ $(cat vague.scn) == "$(cat "$top/docs/vague.scn")" ]] || fail "the scene was touched"
 }
 
 # Runs ended by SIGINT, SIGTERM or SIGHUP at random moments while they write ten sketch

@@ -314,9 +314,10 @@ TEST(RecoveryJournalDirectory, AJournalBeingWrittenIsNeverOfferedNorUnreadable) 
         }
     });
     // A window starting meanwhile, again and again: the journal is there or not yet, and when
-    // there it is whole and its window's.
+    // there it is whole and its window's. The looks go on until some saw it, as the writer may
+    // not have begun before the first ones.
     int seen = 0;
-    for (int look = 0; look < 300; ++look) {
+    for (int look = 0; look < 300 || (seen == 0 && look < 1000000); ++look) {
         for (const JournalEntry& entry : list_journals(dir.path())) {
             ++seen;
             EXPECT_TRUE(entry.running) << look;
