@@ -1,30 +1,22 @@
 // motifs-import: a scene file from animated GIFs and PNG pictures, written as the window's
 // Save writes it.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <optional>
 #include <string>
-
-#include <unistd.h>
 
 #include "export/command_line.h"
 #include "export/import_command_line.h"
-#include "export/picture_import.h"
+#include "export/import_write.h"
 #include "export/program_text.h"
-#include "files/atomic_write.h"
-#include "files/descriptor_io.h"
-#include "files/file_identity.h"
+#include "files/file_result.h"
 #include "files/pending_files.h"
-#include "files/scene_file.h"
 #include "files/standard_streams.h"
+#include "files/version_notice.h"
 
 namespace {
 
-constexpr char Standard_Output[] = "-";
-
 constexpr char Program[] = "motifs-import";
+constexpr char Standard_Output[] = "-";
 
 void report(const std::string& file, const std::string& reason) {
     motifs::report_program_error(Program, file, 0, reason);
@@ -32,11 +24,6 @@ void report(const std::string& file, const std::string& reason) {
 
 int finish(int status) {
     return motifs::finish_standard_output(Program, status);
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-    const std::optional<motifs::FileIdentity> first = motifs::identity_of_path(a);
-    return first && first == motifs::identity_of_path(b);
 }
 
 } // namespace
@@ -64,6 +51,7 @@ int main(int argc, char* argv[]) {
         return finish(motifs::Exit_Success);
     case ImportCommandLine::Action::Version:
         std::fputs("motifs-import (motifs) " MOTIFS_VERSION "\n", stdout);
+        std::fputs(motifs::Version_Notice, stdout);
         return finish(motifs::Exit_Success);
     case ImportCommandLine::Action::Import:
         break;
@@ -71,40 +59,26 @@ int main(int argc, char* argv[]) {
 
     const std::string output =
         command.output.value_or(motifs::scene_path_beside(command.inputs.front()));
-    if (output != Standard_Output) {
-        for (const std::string& input : command.inputs) {
-            if (same_file(input, output)) {
-                report(input, "the scene file " + motifs::quoted_file_name(output) +
-                                  " would replace the picture");
-                return motifs::Exit_Bad_Input;
-            }
-        }
-    }
-
-    motifs::Scene scene;
-    if (const motifs::FileResult imported =
-            motifs::import_scene(command.inputs, command.options, scene);
-        !imported.ok()) {
-        report(imported.path, imported.reason);
-        return motifs::Exit_Bad_Input;
-    }
-    const std::string bytes = motifs::format_scene_file(scene);
-
-    if (output == Standard_Output) {
-        if (std::fflush(stdout) != 0 || !motifs::write_all_waiting(STDOUT_FILENO, bytes)) {
-            report("standard output", std::strerror(errno));
-            return motifs::Exit_Bad_Input;
-        }
-        return finish(motifs::Exit_Success);
-    }
     motifs::remove_temporary_files_on_signals();
-    const motifs::FileResult written = motifs::write_file_atomically(output, bytes);
+    int interval_ms = 0;
+    const motifs::FileResult written =
+        motifs::import_scene_file(command.inputs, command.options, output, &interval_ms);
     if (!written.ok()) {
-        report(output, written.reason);
+        report(written.path, written.reason);
         return motifs::Exit_Bad_Input;
     }
     if (written.has_warning()) {
-        report(output, "written, but " + written.warning);
+        report(written.path, "written, but " + written.warning);
+    }
+    // The pace the frames' delays were read at, for the one who plays the scene; beside the
+    // scene on standard output it would spoil the scene.
+    if (interval_ms > 0) {
+        std::fprintf(
+            output == Standard_Output ? stderr : stdout,
+            "%s: play at %d ms an image (motifs-export --interval %d, the Speed bar)\n",
+            motifs::file_name_for_message(output == Standard_Output ? "standard output" : output)
+                .c_str(),
+            interval_ms, interval_ms);
     }
     return finish(motifs::Exit_Success);
 }

@@ -9,6 +9,7 @@
 #include "export/scene_export.h"
 #include "files/pending_files.h"
 #include "files/standard_streams.h"
+#include "files/version_notice.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
         return finish(motifs::Exit_Success);
     case CommandLine::Action::Version:
         std::fputs("motifs-export (motifs) " MOTIFS_VERSION "\n", stdout);
+        std::fputs(motifs::Version_Notice, stdout);
         return finish(motifs::Exit_Success);
     case CommandLine::Action::Convert:
         break;

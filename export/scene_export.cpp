@@ -180,6 +180,25 @@ bool ObjectFileWriter::write(const std::string& path, const std::string& bytes,
     return true;
 }
 
+std::unique_ptr<AtomicWrite> ObjectFileWriter::find_place(const std::string& path,
+                                                          const LinkEnd* walked) {
+    return m_batch.find_place(path, walked);
+}
+
+bool ObjectFileWriter::write(std::unique_ptr<AtomicWrite> place, const std::string& bytes,
+                             const std::string& scene) {
+    const std::string path = place->path();
+    if (m_batch.full()) {
+        report(m_batch.commit());
+    }
+    if (const FileResult prepared = m_batch.add(std::move(place), bytes); !prepared.ok()) {
+        report_error(path, 0, prepared.reason);
+        return false;
+    }
+    m_pending_scenes.push_back(scene);
+    return true;
+}
+
 bool ObjectFileWriter::write_together(const std::vector<std::pair<std::string, std::string>>& files,
                                       const std::string& scene) {
     if (!m_batch.empty()) {
@@ -288,10 +307,19 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     const std::string& written_output = sketch ? sketch_file : output;
     // The walk of the file written, when it is the output named.
     const LinkEnd* const written_walk = !sketch && output_walk ? &*output_walk : nullptr;
+    // The object file's directory found and held now, and the file it would replace looked at
+    // in it: the write lands there, so the scene is compared with what it would really replace,
+    // whatever becomes of the names on the way meanwhile.
+    std::unique_ptr<AtomicWrite> output_place;
+    if (!sketch && !output_descriptor) {
+        output_place = writer.find_place(output, written_walk);
+    }
     // The file the output would replace, for both checks below.
     const std::optional<FileIdentity> output_identity =
         output_descriptor ? identity_of_descriptor(*output_descriptor)
-        : written_walk    ? identity_at(*written_walk)
+        : output_place    ? (output_place->place().file.known()
+                                 ? std::optional<FileIdentity>(output_place->place().file)
+                                 : std::nullopt)
                           : identity_of_path(written_output);
     if (!output_descriptor) {
         if (const std::optional<std::string> earlier =
@@ -303,37 +331,34 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
         }
     }
 
-    Scene scene;
-    SceneFileLines lines;
-    FileResult read;
+    // The scene is opened, and compared with what the output would replace, before a byte of
+    // it is read.
+    std::optional<LinkEnd> input_walk;
+    const std::optional<int> input_descriptor =
+        input == Standard_Input ? STDIN_FILENO : open_descriptor_named(input, &input_walk);
+    OpenedScene opened;
     // The scene as a file an output could replace: a regular one.
     std::optional<FileIdentity> scene_file;
-    std::optional<LinkEnd> input_walk;
-    if (const std::optional<int> input_descriptor =
-            input == Standard_Input ? STDIN_FILENO : open_descriptor_named(input, &input_walk)) {
-        read = read_scene_descriptor(
-            *input_descriptor, input == Standard_Input ? "standard input" : input, scene, &lines);
+    if (input_descriptor) {
         struct stat info {};
         if (::fstat(*input_descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
             scene_file = identity_of(info);
         }
     } else {
-        FileIdentity opened;
         // The walk's look at the file it found stands for the reader's own look before opening.
         const bool found_file =
             input_walk && input_walk->error == 0 && input_walk->info.st_mode != 0;
-        read = read_scene_file(input, scene, &lines, &opened,
-                               found_file ? &input_walk->info : nullptr);
-        if (opened.known()) {
-            scene_file = opened;
+        opened = open_scene_file(input, found_file ? &input_walk->info : nullptr);
+        if (!opened.fd.valid()) {
+            report_error(opened.path, opened.result.line, opened.result.reason);
+            return false;
         }
+        scene_file = opened.identity;
     }
     // Errors name the file as found, which may differ from the name given in letter case.
-    const std::string& found = read.path.empty() ? input : read.path;
-    if (!read.ok()) {
-        report_error(found, read.line, read.reason);
-        return false;
-    }
+    const std::string found = !input_descriptor         ? opened.path
+                              : input == Standard_Input ? std::string("standard input")
+                                                        : input;
 
     // The scene as found, and the file the output would replace: a scene named x.txt, -o naming
     // the scene in another letter case or through a link, or standard output appending to it.
@@ -345,6 +370,15 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
         const std::string shown =
             output == Standard_Output ? "on standard output" : quoted_file_name(output);
         report_error(found, 0, "the object file " + shown + " would replace the scene file");
+        return false;
+    }
+
+    Scene scene;
+    SceneFileLines lines;
+    const FileResult read = read_scene_descriptor(
+        input_descriptor ? *input_descriptor : opened.fd.get(), found, scene, &lines);
+    if (!read.ok()) {
+        report_error(found, read.line, read.reason);
         return false;
     }
 
@@ -365,7 +399,7 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     if (output_descriptor) {
         return write_descriptor(*output_descriptor, output, bytes);
     }
-    return writer.write(output, bytes, found, written_walk);
+    return writer.write(std::move(output_place), bytes, found);
 }
 
 } // namespace motifs

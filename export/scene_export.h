@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,6 +64,14 @@ public:
     /// follow; false when it has failed already.
     bool write(const std::string& path, const std::string& bytes, const std::string& scene,
                const LinkEnd* walked = nullptr);
+    /// The write of the object file `path`, its place found and held (AtomicWrite::find), for
+    /// a caller that must know which file it replaces before it reads the scene; handed back
+    /// to write() with the bytes.
+    std::unique_ptr<AtomicWrite> find_place(const std::string& path,
+                                            const LinkEnd* walked = nullptr);
+    /// write() of a place find_place() gave.
+    bool write(std::unique_ptr<AtomicWrite> place, const std::string& bytes,
+               const std::string& scene);
     /// Writes `files` (each a path and its bytes) of `scene` together, after what is pending:
     /// all are prepared before any lands, so a failure to prepare one writes none; false when
     /// any failed.

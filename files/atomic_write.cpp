@@ -148,14 +148,17 @@ void AtomicWrite::discard_temporary() {
     m_fd.reset();
 }
 
-FileResult AtomicWrite::prepare(std::string_view bytes, const LinkEnd* walked) {
-    const IgnoredFileSizeSignal size_signal;
+FileResult AtomicWrite::find(const LinkEnd* walked) {
+    if (m_found) {
+        return *m_found;
+    }
+    m_found = FileResult::success(m_path);
     const LinkEnd end = walked != nullptr && !walked->stopped ? *walked : walk_links(m_path);
     if (end.error != 0) {
-        return failed(end.error);
+        return *(m_found = failed(end.error));
     }
     if (S_ISDIR(end.info.st_mode)) {
-        return failed(EISDIR);
+        return *(m_found = failed(EISDIR));
     }
     m_directory = directory_of(end.path);
     const std::size_t slash = end.path.rfind('/');
@@ -171,7 +174,7 @@ FileResult AtomicWrite::prepare(std::string_view bytes, const LinkEnd* walked) {
         auto found =
             std::make_shared<const Descriptor>(sys::open(m_directory, O_PATH | O_DIRECTORY));
         if (!found->valid()) {
-            return failed(errno);
+            return *(m_found = failed(errno));
         }
         m_directory_fd = found;
         m_place.directory = identity_of_descriptor(found->get()).value_or(FileIdentity{});
@@ -179,20 +182,32 @@ FileResult AtomicWrite::prepare(std::string_view bytes, const LinkEnd* walked) {
             *m_held = {m_directory, found, m_place.directory};
         }
     }
+    // The target is looked at in the directory held, never by its path again: what is found
+    // here is what commit() replaces.
     const int directory = m_directory_fd->get();
-    struct stat existing {};
-    if (sys::fstatat(directory, m_name, &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (sys::fstatat(directory, m_name, &m_existing, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) {
-            return failed(errno);
+            return *(m_found = failed(errno));
         }
-        existing = {};
+        m_existing = {};
     }
-    if (S_ISLNK(existing.st_mode)) {
-        return FileResult::failure(FileAction::Write, m_path,
-                                   "it became a symbolic link while it was being saved");
+    if (S_ISLNK(m_existing.st_mode)) {
+        return *(m_found =
+                     FileResult::failure(FileAction::Write, m_path,
+                                         "it became a symbolic link while it was being saved"));
     }
     m_place.name = m_name;
-    m_place.file = existing.st_mode != 0 ? identity_of(existing) : FileIdentity{};
+    m_place.file = m_existing.st_mode != 0 ? identity_of(m_existing) : FileIdentity{};
+    return *m_found;
+}
+
+FileResult AtomicWrite::prepare(std::string_view bytes, const LinkEnd* walked) {
+    const IgnoredFileSizeSignal size_signal;
+    if (FileResult found = find(walked); !found.ok()) {
+        return found;
+    }
+    const int directory = m_directory_fd->get();
+    const struct stat existing = m_existing;
     if (m_swept == nullptr || m_swept->insert(m_place.directory).second) {
         m_leftover_copies = sweep_leftovers(directory).copies;
     }
@@ -450,6 +465,10 @@ FileResult flush_directory(int directory, const std::string& path) {
 
 FileResult write_file_atomically(const std::string& path, std::string_view bytes) {
     AtomicWrite write(path);
+    return write_atomically(write, bytes);
+}
+
+FileResult write_atomically(AtomicWrite& write, std::string_view bytes) {
     if (FileResult prepared = write.prepare(bytes); !prepared.ok()) {
         return prepared;
     }
@@ -462,7 +481,7 @@ FileResult write_file_atomically(const std::string& path, std::string_view bytes
         return committed;
     }
     // The new name itself must reach the disk too, or a crash could bring back the old file.
-    const FileResult flushed = flush_directory(write.directory_descriptor(), path);
+    const FileResult flushed = flush_directory(write.directory_descriptor(), write.path());
     committed.add_warning(flushed.warning, true);
     return committed;
 }

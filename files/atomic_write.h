@@ -1,10 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "files/file_identity.h"
 #include "files/file_result.h"
@@ -51,6 +54,11 @@ public:
     /// walk_links() of the path, made by the caller a moment before; it is taken instead of a
     /// walk of its own.
     FileResult prepare(std::string_view bytes, const LinkEnd* walked = nullptr);
+    /// The first part of prepare(), for a caller that must know where the write lands before it
+    /// has the bytes: finds and holds the target's directory, and looks at the target in it, so
+    /// that place() is known, and is where commit() lands whatever happens to the names on the
+    /// way. prepare() after it goes on from there. A failure is final: prepare() returns it.
+    FileResult find(const LinkEnd* walked = nullptr);
     /// Brings the prepared bytes to the disk; not needed when a syncfs() over the file system of
     /// descriptor() came after prepare().
     FileResult flush();
@@ -105,6 +113,8 @@ private:
     std::set<FileIdentity>* m_swept;
     HeldDirectory* m_held;
     std::vector<std::string> m_leftover_copies; // found beside the target by prepare()
+    std::optional<FileResult> m_found;          // what find() gave, once it has run
+    struct stat m_existing {};                  // the target as find() saw it; mode 0 if none
 };
 
 /// Brings the entries of the directory open as `directory` to the disk; a failure is a
@@ -115,5 +125,7 @@ FileResult flush_directory(int directory, const std::string& path);
 /// does, then flushes its directory: a failure of that last flush is a warning, since the file
 /// is written but the change may not survive a crash.
 FileResult write_file_atomically(const std::string& path, std::string_view bytes);
+/// The same for a write made already, whose place find() may have looked at.
+FileResult write_atomically(AtomicWrite& write, std::string_view bytes);
 
 } // namespace motifs

@@ -48,11 +48,22 @@ bool AtomicWriteBatch::full() const {
 
 FileResult AtomicWriteBatch::add(const std::string& path, std::string_view bytes,
                                  const LinkEnd* walked) {
+    return add(find_place(path, walked), bytes);
+}
+
+std::unique_ptr<AtomicWrite> AtomicWriteBatch::find_place(const std::string& path,
+                                                          const LinkEnd* walked) {
+    auto write = std::make_unique<AtomicWrite>(path, &m_swept, &m_held);
+    // A failure is kept in the write, and is what its prepare() returns.
+    static_cast<void>(write->find(walked));
+    return write;
+}
+
+FileResult AtomicWriteBatch::add(std::unique_ptr<AtomicWrite> write, std::string_view bytes) {
     if (!m_size_signal) {
         m_size_signal.emplace();
     }
-    auto write = std::make_unique<AtomicWrite>(path, &m_swept, &m_held);
-    FileResult prepared = write->prepare(bytes, walked);
+    FileResult prepared = write->prepare(bytes);
     if (prepared.ok()) {
         m_places.push_back(write->place());
         m_writes.push_back(std::move(write));

@@ -36,6 +36,12 @@ public:
     /// `walked`, when given, is walk_links() of `path`, made a moment before.
     FileResult add(const std::string& path, std::string_view bytes,
                    const LinkEnd* walked = nullptr);
+    /// A write of `path` in this batch, its place found (AtomicWrite::find), for a caller that
+    /// must know where it lands before it has the bytes; given to add() with them, or dropped.
+    std::unique_ptr<AtomicWrite> find_place(const std::string& path,
+                                            const LinkEnd* walked = nullptr);
+    /// Prepares `bytes` for a write that find_place() gave; the same as add() of its path.
+    FileResult add(std::unique_ptr<AtomicWrite> write, std::string_view bytes);
     /// True once the batch holds Capacity files, or as many as the descriptor limit leaves
     /// room for beside the few that reading a scene and a commit open for a moment.
     bool full() const;

@@ -9,15 +9,20 @@
 
 #include "files/descriptor_io.h"
 #include "files/file_identity.h"
+#include "files/system_calls.h"
 
 namespace motifs {
 
+namespace sys = system_calls;
+
+// Through the system-call layer, so that the tests that swap a directory before each call of a
+// run see the reads' calls too.
 OpenedFile open_regular_file(const std::string& path, const struct stat* seen) {
     OpenedFile opened;
     struct stat before {};
     if (seen != nullptr) {
         before = *seen;
-    } else if (::stat(path.c_str(), &before) != 0) {
+    } else if (sys::stat(path, &before) != 0) {
         opened.error = errno;
         return opened;
     }
@@ -29,17 +34,17 @@ OpenedFile open_regular_file(const std::string& path, const struct stat* seen) {
         opened.not_regular = true;
         return opened;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = sys::open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         opened.error = errno;
         return opened;
     }
     struct stat after {};
-    const bool stated = ::fstat(fd, &after) == 0;
+    const bool stated = sys::fstat(fd, &after) == 0;
     if (!stated || !S_ISREG(after.st_mode)) {
         opened.error = stated ? 0 : errno;
         opened.not_regular = stated;
-        ::close(fd);
+        sys::close(fd);
         return opened;
     }
     // O_NONBLOCK may stay: it changes nothing for the reads of a regular file.
@@ -48,9 +53,13 @@ OpenedFile open_regular_file(const std::string& path, const struct stat* seen) {
     return opened;
 }
 
-FileResult read_regular_file(const std::string& path, std::size_t most, std::string& bytes) {
+FileResult read_regular_file(const std::string& path, std::size_t most, std::string& bytes,
+                             FileIdentity* identity) {
     bytes.clear();
     const OpenedFile opened = open_regular_file(path);
+    if (identity != nullptr) {
+        *identity = opened.fd >= 0 ? opened.identity : FileIdentity{};
+    }
     if (opened.not_regular) {
         return FileResult::failure(FileAction::Read, path, "not a regular file");
     }

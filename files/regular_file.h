@@ -25,7 +25,9 @@ struct OpenedFile {
 /// look before opening.
 OpenedFile open_regular_file(const std::string& path, const struct stat* seen = nullptr);
 
-/// The whole of the regular file at `path`, refused when it holds more than `most` bytes.
-FileResult read_regular_file(const std::string& path, std::size_t most, std::string& bytes);
+/// The whole of the regular file at `path`, refused when it holds more than `most` bytes;
+/// `identity`, when given, receives the file opened (unknown when none).
+FileResult read_regular_file(const std::string& path, std::size_t most, std::string& bytes,
+                             FileIdentity* identity = nullptr);
 
 } // namespace motifs

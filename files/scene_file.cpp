@@ -104,33 +104,48 @@ FileResult Sauver_Scene(const Scene& scene) {
 
 namespace {
 
-FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::string& chosen,
-                                    SceneFileLines* lines, FileIdentity* file, bool by_letter_case,
-                                    const struct stat* seen = nullptr) {
-    chosen = path;
+OpenedScene open_scene_file_as_found(const std::string& path, bool by_letter_case,
+                                     const struct stat* seen = nullptr) {
+    OpenedScene scene;
+    scene.path = path;
     OpenedFile opened = open_regular_file(path, seen);
     if (opened.error == ENOENT) {
         if (!by_letter_case || !has_scene_extension(path)) {
-            return not_found(path, {});
+            scene.result = not_found(path, {});
+            return scene;
         }
         const LetterCaseMatch match = find_by_letter_case(path);
         if (!match.path) {
-            return not_found(path, match.rivals);
+            scene.result = not_found(path, match.rivals);
+            return scene;
         }
-        chosen = *match.path;
-        opened = open_regular_file(chosen);
+        scene.path = *match.path;
+        opened = open_regular_file(scene.path);
     }
     if (opened.not_regular) {
-        return cannot_read(chosen, "not a regular file");
+        scene.result = cannot_read(scene.path, "not a regular file");
+    } else if (opened.fd < 0) {
+        scene.result = cannot_read(scene.path, std::strerror(opened.error));
+    } else {
+        scene.fd.reset(opened.fd);
+        scene.identity = opened.identity;
+        scene.result = FileResult::success(scene.path);
     }
-    if (opened.fd < 0) {
-        return cannot_read(chosen, std::strerror(opened.error));
+    return scene;
+}
+
+FileResult read_scene_file_as_found(const std::string& path, Scene& scene, std::string& chosen,
+                                    SceneFileLines* lines, FileIdentity* file, bool by_letter_case,
+                                    const struct stat* seen = nullptr) {
+    OpenedScene opened = open_scene_file_as_found(path, by_letter_case, seen);
+    chosen = opened.path;
+    if (!opened.fd.valid()) {
+        return opened.result;
     }
     if (file != nullptr) {
         *file = opened.identity;
     }
-    const Descriptor opened_file(opened.fd);
-    return read_scene_descriptor(opened_file.get(), chosen, scene, lines);
+    return read_scene_descriptor(opened.fd.get(), chosen, scene, lines);
 }
 
 } // namespace
@@ -166,6 +181,10 @@ FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines
     FileResult result = read_scene_file_as_found(path, scene, chosen, lines, file, true, seen);
     result.path = std::move(chosen);
     return result;
+}
+
+OpenedScene open_scene_file(const std::string& path, const struct stat* seen) {
+    return open_scene_file_as_found(path, true, seen);
 }
 
 FileResult read_named_scene_file(const std::string& path, Scene& scene) {

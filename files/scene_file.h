@@ -35,6 +35,18 @@ FileResult Sauver_Scene(const Scene& scene);
 FileResult read_scene_file(const std::string& path, Scene& scene, SceneFileLines* lines = nullptr,
                            FileIdentity* file = nullptr, const struct stat* seen = nullptr);
 
+/// The file read_scene_file() would read, opened but not read yet, so that a caller can tell
+/// which file it is before a byte of it is taken: `fd` is valid, and `identity` known, when it
+/// could be opened; `result` is what read_scene_file() would say otherwise. `path` names the
+/// file as found.
+struct OpenedScene {
+    Descriptor fd;
+    std::string path;
+    FileIdentity identity;
+    FileResult result;
+};
+OpenedScene open_scene_file(const std::string& path, const struct stat* seen = nullptr);
+
 /// Reads the file at `path` itself, by the same rules as read_scene_file, but never another
 /// whose name differs from it in letter case: the file a user named, on a command line or by
 /// dropping it.

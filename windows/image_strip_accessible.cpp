@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "windows/image_strip.h"
+#include "windows/images_window.h"
 
 namespace motifs {
 
@@ -141,9 +142,16 @@ private:
 };
 
 QAccessibleInterface* make_interface(const QString& class_name, QObject* object) {
-    if (class_name == QLatin1StringView(ImageStrip::staticMetaObject.className()) &&
-        object != nullptr && object->isWidgetType()) {
+    if (object == nullptr || !object->isWidgetType()) {
+        return nullptr;
+    }
+    if (class_name == QLatin1StringView(ImageStrip::staticMetaObject.className())) {
         return new ImageStripAccessible(static_cast<ImageStrip*>(object));
+    }
+    // The strip's window is a window of the desktop to a screen reader, as the main window is,
+    // where a widget of a class Qt does not know would be a mere filler.
+    if (class_name == QLatin1StringView(ImagesWindow::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     }
     return nullptr;
 }

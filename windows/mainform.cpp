@@ -305,6 +305,7 @@ void Mainform::set_count_label(std::int16_t count) {
     m_count_label->setText(QString::number(count));
     m_count_label->setAccessibleName(count_label_name(count));
     images_changed();
+    emit labels_changed();
 }
 
 bool Mainform::playback_shown_running() const {
@@ -338,6 +339,7 @@ void Mainform::set_path_label_text(const std::string& text) {
 
 void Mainform::set_path_label(const QString& text) {
     m_path_label->set_path(text);
+    emit labels_changed();
 }
 
 void Mainform::Quitter() {
@@ -384,7 +386,8 @@ void Mainform::show_about() {
 void Mainform::open_scene_file(const QString& path) {
     const ScenePlace before = m_editor.place();
     if (const FileResult result = load_scene_file(m_scene, *this, path); !result.ok()) {
-        show_message(this, QString::fromStdString(result.message()));
+        // A file named on the command line or dropped: one box about it, never one in another.
+        show_outside_message(this, u"scene file"_s, QString::fromStdString(result.message()));
         return;
     }
     // A file opened this way is a step that undo takes back, as a load from the dialog is.

@@ -93,12 +93,19 @@ public:
     /// "Import…": a file dialog for a picture to import, shown without blocking.
     void show_import_dialog();
 
+    /// Takes a recovered drawing as a load takes a file: its cells, count, Chemin and Nom_Scene,
+    /// the labels, one step of the history; then goes to the image it had current. Writes no
+    /// file. In mainform_recovery.cpp.
+    void restore_recovered(const Scene& recovered);
+
     /// The window's commands: each with its keys, and the grid's menu built from them.
     CommandTable& commands() { return m_commands; }
 
 signals:
     /// show_image or show_cell painted the grid: what it shows may have changed.
     void grid_painted();
+    /// The count or the path label changed: the scene may have too.
+    void labels_changed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,6 +136,10 @@ private:
     void type_image_number(int image);
     /// The scene on view may have changed: the Images window follows.
     void images_changed();
+    /// Ctrl+T: shows the Images window, or closes it when it is the active window.
+    void images_command();
+    /// Closes the Images window and gives the grid the focus back.
+    void close_images();
 
     ColourButton* led(int row, int column) const { return m_leds[row - First_Grid_Row][column]; }
 

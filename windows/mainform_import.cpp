@@ -16,20 +16,19 @@ void Mainform::import_picture_file(const QString& path) {
     const std::vector<std::string> paths{QFile::encodeName(path).toStdString()};
     Scene imported;
     ImportOptions options;
-    FileResult result = import_scene(paths, options, imported);
-    const bool cut = is_too_many_frames(result);
-    if (cut) {
-        options.first = Image_Max;
-        result = import_scene(paths, options, imported);
-    }
+    // The scene's room taken as the first N: the picture is decoded once, and says whether it
+    // held more.
+    options.first = Image_Max;
+    const SceneImport result = import_scene(paths, options, imported);
     if (!result.ok()) {
-        show_message(this, QString::fromStdString(result.message()));
+        show_outside_message(this, u"picture"_s, QString::fromStdString(result.result.message()));
         return;
     }
     m_editor.replace_images(imported.Motifs, imported.Nombre_Images);
-    if (cut) {
-        show_message(this, u"The picture holds more than %1 frames; its first %1 are the scene's "
-                           "images."_s.arg(Image_Max));
+    if (result.images_left) {
+        show_outside_message(this, u"picture"_s,
+                             u"The picture holds more than %1 frames; its first %1 are the scene's "
+                             "images."_s.arg(Image_Max));
     }
 }
 

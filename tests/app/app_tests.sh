@@ -10,6 +10,9 @@ version=$3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The recovery journals of the windows these tests start and kill go to the scratch directory,
+# never to the user's own.
+export XDG_STATE_HOME=$work/state
 
 fail() {
     echo "FAIL ($case_name): $*" >&2
@@ -27,6 +30,30 @@ run_headless() {
         </dev/null >"$work/stdout" 2>"$work/stderr" || status=$?
 }
 
+# own_display: a virtual X server of this test's own, on a display it picks itself: Xvfb takes
+# the first number free and writes it once it listens, so that two tests started at once never
+# race for one number. DISPLAY names it once it answers; it ends with the test.
+own_display() {
+    local number="" wait
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb=$!
+    trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+    for ((wait = 0; wait < 300; wait++)); do
+        read -r number <"$work/display" || true
+        [[ -n $number ]] && break
+        kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+        sleep 0.1
+    done
+    [[ -n $number ]] || fail "Xvfb gave no display in 30 seconds"
+    export DISPLAY=:$number
+    for ((wait = 0; wait < 300; wait++)); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return
+        sleep 0.1
+    done
+    fail "the X server on $DISPLAY does not answer"
+}
+
 case $case_name in
 help_without_display)
     run_headless --help
@@ -38,7 +65,12 @@ help_without_display)
 version_without_display)
     run_headless --version
     ((status == 0)) || fail "exit status $status"
-    [[ $(cat "$work/stdout") == "motifs $version" ]] || fail "version line"
+    # The name and version, then the copyright and the licence, as GNU's standards ask.
+    [[ $(head -n 1 "$work/stdout") == "motifs $version" ]] || fail "version line"
+    [[ $(sed -n 2p "$work/stdout") == "Copyright (C) "[0-9]*" The motifs developers" ]] ||
+        fail "no copyright line"
+    [[ $(sed -n 3p "$work/stdout") == "License MIT: "* ]] || fail "no licence line"
+    (($(wc -l <"$work/stdout") == 5)) || fail "not five lines"
     [[ ! -s $work/stderr ]] || fail "wrote to standard error"
     ;;
 help_among_qt_options)
@@ -51,7 +83,7 @@ wrong_command_line)
     # Judged before Qt starts: the same message and status with a display and without one.
     for display in offscreen none; do
         for arguments in "--bogus" "-bogus" "one.scn two.scn" "one.scn -platform" \
-            "-style fusion --bogus"; do
+            "-style fusion --bogus" "--version --bogus" "--help one.scn two.scn"; do
             status=0
             if [[ $display == none ]]; then
                 # shellcheck disable=SC2086 # the arguments are split on purpose
@@ -104,10 +136,11 @@ closed_streams_on_display)
     # On an X server, where a closed standard error used to become the display's connection
     # and Qt's first message went into it: the window must come up with each stream closed.
     # Qt's own messages are turned on so that some are written once the connection is open.
-    command -v xvfb-run >/dev/null && command -v xdotool >/dev/null ||
-        fail "xvfb-run and xdotool are needed"
-    xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" closed_streams_on_this_display \
-        "$program" "$version"
+    if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+        fail "Xvfb and xdotool are needed"
+    fi
+    own_display
+    bash "$0" closed_streams_on_this_display "$program" "$version"
     ;;
 closed_streams_on_this_display)
     printf ' 0 \r\n' >"$work/blank.scn"

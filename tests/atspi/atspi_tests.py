@@ -28,9 +28,9 @@ def skip(reason):
     sys.exit(SKIP)
 
 
-def start_private_world(program):
+def start_private_world(program, arguments):
     """Starts Xvfb on a free display, then this script again under its own session bus."""
-    for tool in ("Xvfb", "dbus-run-session"):
+    for tool in ("Xvfb", "dbus-run-session", "xdotool"):
         if shutil.which(tool) is None:
             skip(f"{tool} is not installed")
     if not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
@@ -60,8 +60,8 @@ def start_private_world(program):
                NO_AT_BRIDGE="0", **{INSIDE: "1"})
     os.mkdir(env["HOME"])
     try:
-        return subprocess.call(["dbus-run-session", "--", sys.executable, __file__, program],
-                               env=env)
+        return subprocess.call(["dbus-run-session", "--", sys.executable, __file__, program,
+                                *arguments], env=env)
     finally:
         xvfb.terminate()
         xvfb.wait()
@@ -145,6 +145,48 @@ class Window:
 
     def field(self):
         return self.find("Actual picture", self.pyatspi.ROLE_TEXT)
+
+    def listen(self, *kinds):
+        """Events of these kinds from this program, kept in a list as they come."""
+        heard = []
+
+        def keep(event):
+            try:
+                source = event.source
+                if source is not None and source.get_process_id() == self.process.pid:
+                    heard.append((event.type, source.name, source.getRole(), event.detail1))
+            except Exception:  # noqa: BLE001  an object gone before it is asked about
+                pass
+
+        for kind in kinds:
+            self.pyatspi.Registry.registerEventListener(keep, kind)
+        return heard
+
+    def wait_heard(self, what, heard, condition):
+        """Waits, taking the bus's events meanwhile, until one heard meets the condition."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+
+        def found():
+            while context.pending():
+                context.iteration(False)
+            return next((event for event in heard if condition(event)), None)
+        return wait_for(what, found)
+
+    def key(self, keys):
+        """Keys pressed and released on the X server's keyboard ("ctrl+t"), as a user would,
+        to the window that has the focus."""
+        subprocess.run(["xdotool", "key", "--clearmodifiers", keys], check=True)
+
+    def give_focus(self, title):
+        """The keyboard's focus to the program's window of that title; with no window manager
+        on the private display, nobody else gives it."""
+        found = subprocess.run(
+            ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid),
+             "--name", f"^{title}$"], capture_output=True, text=True, timeout=PATIENCE)
+        window = found.stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True,
+                       timeout=PATIENCE)
 
 
 class AtspiTests(unittest.TestCase):
@@ -247,6 +289,66 @@ class AtspiTests(unittest.TestCase):
         self.assertIsNone(w.process.poll())
         self.assertEqual(w.act_ending(w.find("Exit", roles.ROLE_MENU_ITEM), "Press"), 0)
 
+    def test_the_images_window_is_read_item_by_item(self):
+        w, roles = self.w, self.w.pyatspi
+        pyatspi = w.pyatspi
+        field = w.field()
+        # Three images; the second with two cells lit.
+        w.act(w.find("Next image", roles.ROLE_PUSH_BUTTON), "Press")
+        wait_for("image 2", lambda: w.text(field) == "2")
+        for name in ("Row 1, column 1", "Row 2, column 3"):
+            cell = w.find(name, roles.ROLE_CHECK_BOX)
+            w.act(cell, "Toggle")
+            wait_for(f"{name} lit", lambda: w.checked(cell))
+        w.act(w.find("Next image", roles.ROLE_PUSH_BUTTON), "Press")
+        wait_for("image 3", lambda: w.text(field) == "3")
+
+        w.give_focus("Génération de motifs pour le montage de Maelor")
+        w.key("ctrl+t")
+        window = wait_for("the Images window", lambda: w.window("Images"))
+        self.assertEqual(window.getRole(), roles.ROLE_FRAME)
+        strip = wait_for("the strip", lambda: w.find("Images", roles.ROLE_LIST, window))
+        wait_for("three items", lambda: strip.childCount == 3)
+        items = [strip.getChildAtIndex(index) for index in range(3)]
+        self.assertEqual([item.name for item in items],
+                         ["Image 1, 0 lit", "Image 2, 2 lit", "Image 3, 0 lit"])
+        self.assertEqual([item.getRole() for item in items], [roles.ROLE_LIST_ITEM] * 3)
+        self.assertEqual([item.description for item in items], ["", "", "Current image"])
+        self.assertTrue(items[2].getState().contains(pyatspi.STATE_SELECTED))
+
+        # A press goes to its image, which becomes the current one.
+        w.act(items[1], "Press")
+        wait_for("image 2 by the strip", lambda: w.text(field) == "2")
+        wait_for("image 2 described", lambda: items[1].description == "Current image")
+        self.assertEqual(items[2].description, "")
+
+        # From the keyboard: the item the user moves to is announced by its focus, and is the
+        # one selected. (Qt 6.4's bridge sends no event for the selected state itself.)
+        heard = w.listen("object:state-changed:focused")
+
+        def focused_on(name):
+            return lambda event: event[1] == name and event[3] == 1
+
+        w.act(items[0], "SetFocus")
+        w.wait_heard("image 1 focused", heard, focused_on("Image 1, 0 lit"))
+        for key, image in (("End", 3), ("Left", 2), ("Right", 3), ("Home", 1)):
+            heard.clear()
+            w.key(key)
+            w.wait_heard(f"{key}: image {image} focused", heard,
+                         focused_on(items[image - 1].name))
+            self.assertEqual([item.getState().contains(pyatspi.STATE_SELECTED)
+                              for item in items], [index == image - 1 for index in range(3)],
+                             key)
+        # Moving selects; only Enter, or a press, goes there.
+        self.assertEqual(w.text(field), "2")
+        w.key("Return")
+        wait_for("image 1 by the keyboard", lambda: w.text(field) == "1")
+
+        # A change of the scene renames its item.
+        cell = w.find("Row 4, column 6", roles.ROLE_CHECK_BOX)
+        w.act(cell, "Toggle")
+        wait_for("image 1 renamed", lambda: items[0].name == "Image 1, 1 lit")
+
     def test_the_exit_button_ends_the_program(self):
         w, roles = self.w, self.w.pyatspi
         self.assertEqual(w.act_ending(w.find("Exit", roles.ROLE_PUSH_BUTTON), "Press"), 0)
@@ -254,11 +356,11 @@ class AtspiTests(unittest.TestCase):
 
 def main():
     global PROGRAM
-    if len(sys.argv) != 2:
-        sys.exit("usage: atspi_tests.py PROGRAM")
+    if len(sys.argv) < 2:
+        sys.exit("usage: atspi_tests.py PROGRAM [UNITTEST ARGUMENT...]")
     PROGRAM = os.path.abspath(sys.argv[1])
     if os.environ.get(INSIDE) != "1":
-        sys.exit(start_private_world(PROGRAM))
+        sys.exit(start_private_world(PROGRAM, sys.argv[2:]))
     del sys.argv[1]
     # pyatspi's own calls of the older names are no concern of these tests.
     warnings.filterwarnings("ignore", category=DeprecationWarning)

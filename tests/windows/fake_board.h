@@ -37,6 +37,8 @@ public:
 
     const QString& path() const { return m_path; }
     bool ok() const { return m_board >= 0; }
+    /// The board's side of the line, for a test that writes to it as it likes.
+    int fd() const { return m_board; }
 
     /// A new pseudo-terminal behind the path, cooked and echoing as a new terminal is, so
     /// that only the window's opening makes it raw.

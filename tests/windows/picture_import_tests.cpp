@@ -148,7 +148,7 @@ private slots:
             [&] { m_f->window.import_picture_file(m_dir->filePath(u"bad.gif"_s)); });
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains(m_dir->filePath(u"bad.gif"_s)) &&
-                     messages.first().contains(u"the GIF cannot be read"_s),
+                     messages.first().contains(u"the GIF is cut short at byte"_s),
                  qPrintable(messages.first()));
         QVERIFY(m_f->scene == before);
     }

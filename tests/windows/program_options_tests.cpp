@@ -1,6 +1,7 @@
 #include "windows/program_options.h"
 
 #include <QObject>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "test_main.h"
@@ -31,6 +32,20 @@ private slots:
         QTest::newRow("--version")
             << QStringList{u"--version"_s} << version << QString() << QString();
         QTest::newRow("-v") << QStringList{u"-v"_s} << version << QString() << QString();
+        // The whole line is judged before help or the version answers, and the first asked
+        // for answers.
+        QTest::newRow("--version, then a wrong option")
+            << QStringList{u"--version"_s, u"--bogus"_s} << wrong << QString()
+            << u"unknown option '--bogus'"_s;
+        QTest::newRow("a wrong option, then --help")
+            << QStringList{u"-bogus"_s, u"--help"_s} << wrong << QString()
+            << u"unknown option '-bogus'"_s;
+        QTest::newRow("-h with two scenes") << QStringList{u"-h"_s, u"a.scn"_s, u"b.scn"_s} << wrong
+                                            << QString() << u"one scene file at most, not 2"_s;
+        QTest::newRow("--help, then --version")
+            << QStringList{u"--help"_s, u"--version"_s} << help << QString() << QString();
+        QTest::newRow("-v, then -h")
+            << QStringList{u"-v"_s, u"-h"_s} << version << QString() << QString();
         // Qt's options are passed over, with their values: help still answers, and -reverse
         // is no -v.
         QTest::newRow("help among Qt's options")
@@ -122,14 +137,64 @@ private slots:
         }
     }
 
+    void reads_the_recovery_options_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("recover_id");
+        QTest::addColumn<bool>("no_recovery");
+        QTest::addColumn<QString>("error");
+        const int run = int(ProgramOptions::Action::Run);
+        const int list = int(ProgramOptions::Action::List_Journals);
+        const int wrong = int(ProgramOptions::Action::Usage_Error);
+        const QString none;
+        QTest::newRow("list") << QStringList{u"--recover"_s} << list << none << false << none;
+        QTest::newRow("one") << QStringList{u"--recover=h_u1_p2_ab"_s} << run << u"h_u1_p2_ab"_s
+                             << false << none;
+        QTest::newRow("off") << QStringList{u"--no-recovery"_s, u"a.scn"_s} << run << none << true
+                             << none;
+        QTest::newRow("no name") << QStringList{u"--recover="_s} << wrong << none << false
+                                 << u"option '--recover=' needs a journal's name"_s;
+        QTest::newRow("with a scene")
+            << QStringList{u"--recover=x"_s, u"a.scn"_s} << wrong << none << false
+            << u"a scene file and '--recover=' cannot both start the window"_s;
+        QTest::newRow("restored and off")
+            << QStringList{u"--no-recovery"_s, u"--recover=x"_s} << wrong << none << false
+            << u"'--recover=' and '--no-recovery' cannot go together"_s;
+        QTest::newRow("a file named so, after --")
+            << QStringList{u"--"_s, u"--recover"_s} << run << none << false << none;
+    }
+
+    void reads_the_recovery_options() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, recover_id);
+        QFETCH(bool, no_recovery);
+        QFETCH(QString, error);
+        const ProgramOptions options = parse_program_options(arguments);
+        QCOMPARE(options.error, error);
+        QCOMPARE(int(options.action), action);
+        if (error.isEmpty()) {
+            QCOMPARE(options.recover_id, recover_id);
+            QCOMPARE(options.no_recovery, no_recovery);
+        }
+    }
+
     void help_names_the_options_and_version_the_program() {
         const QString help = program_help_text();
         QVERIFY(help.startsWith(u"Usage: motifs [OPTION]... [SCENE]\n"_s));
         QVERIFY(help.contains(u"--help"_s));
         QVERIFY(help.contains(u"--version"_s));
         QVERIFY(help.contains(u"--board PORT"_s));
-        QVERIFY(program_version_text().startsWith(u"motifs "_s));
-        QVERIFY(program_version_text().endsWith(u'\n'));
+        QVERIFY(help.contains(u"--recover=ID"_s));
+        QVERIFY(help.contains(u"--no-recovery"_s));
+        // The name and version, then the copyright and the licence, as GNU's standards ask.
+        const QStringList version = program_version_text().split(u'\n');
+        QVERIFY(QRegularExpression(u"^motifs [0-9]+\\.[0-9]+\\.[0-9]+$"_s)
+                    .match(version.value(0))
+                    .hasMatch());
+        QVERIFY(version.value(1).startsWith(u"Copyright (C) "_s));
+        QVERIFY(version.value(2).startsWith(u"License MIT"_s));
+        QCOMPARE(version.last(), QString());
     }
 };
 

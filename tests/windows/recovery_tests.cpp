@@ -1,0 +1,310 @@
+// The recovery journal in a window: written soon after a change and never while nothing
+// changes, removed or kept at a clean end, offered back without touching the scene, restored as
+// one step, and said to be off once when it cannot be written.
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "files/recovery_journal.h"
+#include "files/scene_file.h"
+#include "files/system_calls.h"
+#include "scene/paths.h"
+#include "windows/recovery.h"
+#include "windows/recovery_journal.h"
+#include "windows/recovery_offer.h"
+
+#include "mainform_fixture.h"
+#include "test_main.h"
+
+namespace motifs {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using testing::MainformFixture;
+
+std::atomic<int> g_commits{0};
+std::atomic<int> g_refusal{0};
+
+// Counts the journal's writes by their new files, and fails every call with g_refusal when set.
+int watching_filter(const char* call) {
+    if (std::strcmp(call, "open_tmpfile") == 0) {
+        ++g_commits;
+    }
+    return g_refusal.load();
+}
+
+class FilterInPlace final {
+public:
+    FilterInPlace() {
+        g_commits = 0;
+        g_refusal = 0;
+        system_calls::set_filter(watching_filter);
+    }
+    ~FilterInPlace() { system_calls::set_filter(nullptr); }
+    FilterInPlace(const FilterInPlace&) = delete;
+    FilterInPlace& operator=(const FilterInPlace&) = delete;
+};
+
+std::string id_of(const std::string& host) {
+    return host + "_u" + std::to_string(::getuid()) + "_p1_0123456789abcdef";
+}
+
+QStringList journal_files(const QString& directory) {
+    return QDir(directory).entryList({u"*.journal"_s}, QDir::Files, QDir::Name);
+}
+
+// A window with its recovery on a scratch directory.
+struct RecoveryFixture {
+    explicit RecoveryFixture(const std::string& directory, Scene start = {})
+        : main(std::move(start)), recovery(new Recovery(main.window, main.scene, directory)) {
+        looked = QTest::qWaitFor([this] { return seen_look; }, 5000);
+    }
+    MainformFixture main;
+    Recovery* recovery;
+    bool seen_look = false;
+    bool looked = false;
+    QMetaObject::Connection watch =
+        QObject::connect(recovery, &Recovery::looked, recovery, [this] { seen_look = true; });
+};
+
+JournalContent left_drawing() {
+    JournalContent content;
+    content.scene.Nombre_Images = 3;
+    content.scene.Image_Courante = 2;
+    content.scene.Chemin = "/somewhere/else";
+    content.scene.Nom_Scene = "left";
+    for (int image = 1; image <= 3; ++image) {
+        content.scene.cell(image, image, image) = 1;
+    }
+    content.changed = 1700000000;
+    return content;
+}
+
+} // namespace
+
+class RecoveryTests final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void written_soon_after_a_change_and_never_while_nothing_changes() {
+        const QTemporaryDir dir;
+        const FilterInPlace filter;
+        RecoveryFixture fixture(dir.path().toStdString());
+        QVERIFY(fixture.looked);
+        // Started and looked about: nothing written, nothing created.
+        QTest::qWait(300);
+        QCOMPARE(g_commits.load(), 0);
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        fixture.main.click_led(2, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(g_commits.load(), 1, 1000);
+        const JournalEntry written = list_journals(dir.path().toStdString()).at(0);
+        QVERIFY(written.content);
+        QCOMPARE(written.content->scene.cell(2, 3, 1), std::int16_t{1});
+        QVERIFY(written.content->unsaved);
+
+        // A burst of changes is one write.
+        for (int column = 0; column < 6; ++column) {
+            fixture.main.click_led(4, column);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(g_commits.load(), 2, 1000);
+        QTest::qWait(400);
+        QCOMPARE(g_commits.load(), 2);
+
+        // Playback moves the current image alone: nothing to write, however long it runs.
+        fixture.main.click(u"avancer"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(g_commits.load(), 3, 1000);
+        fixture.main.click(u"Auto"_s);
+        QTest::qWait(1300);
+        fixture.main.click(u"Auto"_s);
+        QTest::qWait(300);
+        QCOMPARE(g_commits.load(), 3);
+        const JournalEntry last = list_journals(dir.path().toStdString()).at(0);
+        QCOMPARE(last.content->scene.Nombre_Images, std::int16_t{2});
+    }
+
+    void a_clean_end_removes_a_saved_drawing_and_keeps_an_unsaved_one() {
+        const struct {
+            const char* what;
+            bool save;
+            bool kept;
+        } cases[] = {{"saved", true, false}, {"unsaved", false, true}};
+        for (const auto& c : cases) {
+            const QTemporaryDir dir;
+            const QTemporaryDir scenes;
+            RecoveryFixture fixture(dir.path().toStdString());
+            fixture.main.click_led(1, 1);
+            fixture.main.scene.Chemin = scenes.path().toStdString();
+            fixture.main.scene.Nom_Scene = "kept";
+            fixture.main.window.set_path_label(u"kept"_s);
+            fixture.recovery->journal().wait_written();
+            QCOMPARE(journal_files(dir.path()).size(), 1);
+            if (c.save) {
+                QVERIFY(Sauver_Scene(fixture.main.scene).ok());
+            }
+            fixture.recovery->end();
+            QVERIFY2(journal_files(dir.path()).size() == (c.kept ? 1 : 0), c.what);
+        }
+    }
+
+    void the_offer_leaves_the_scene_and_restore_is_one_step() {
+        const QTemporaryDir dir;
+        const std::string directory = dir.path().toStdString();
+        const JournalContent left = left_drawing();
+        testing_write(journal_path(directory, id_of("ended")), format_journal(left));
+        testing_write(journal_path(directory, id_of("torn")), format_journal(left).substr(0, 500));
+
+        RecoveryFixture fixture(directory);
+        QVERIFY(fixture.looked);
+        RecoveryOffer* offer = fixture.recovery->offer();
+        QVERIFY(offer != nullptr);
+        QVERIFY(offer->isVisible());
+        // The window system is asked to leave the focus where it is (the offscreen platform
+        // activates every window it shows, whatever it is asked).
+        QVERIFY(offer->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY(!offer->isModal());
+        // The scene, the grid, the field and the labels are those of a window started alone.
+        const MainformFixture alone;
+        QCOMPARE(fixture.main.grid(), alone.grid());
+        QCOMPARE(fixture.main.field()->text(), alone.field()->text());
+        QCOMPARE(fixture.main.count_label(), alone.count_label());
+        QCOMPARE(fixture.main.window.path_label_text(), alone.window.path_label_text());
+        QVERIFY(fixture.main.scene == alone.scene);
+
+        QCOMPARE(offer->count(), 2);
+        const QString line = offer->line_text(id_of("ended"));
+        QVERIFY2(line.contains(u"3 images"_s) && line.contains(u"/somewhere/else/left.scn"_s),
+                 qPrintable(line));
+        const QString torn = offer->line_text(id_of("torn"));
+        QVERIFY2(torn.contains(u"unreadable"_s), qPrintable(torn));
+        QVERIFY(offer->findChild<QPushButton*>(QString::fromStdString(id_of("torn")) +
+                                               u"_Restore"_s) == nullptr);
+
+        offer->show_preview(id_of("ended"));
+        auto* preview = offer->findChild<QWidget*>(u"Recovered_Images"_s);
+        QVERIFY(preview != nullptr && preview->isVisible());
+
+        offer->findChild<QPushButton*>(QString::fromStdString(id_of("ended")) + u"_Restore"_s)
+            ->click();
+        Scene& scene = fixture.main.scene;
+        QCOMPARE(scene.Nombre_Images, std::int16_t{3});
+        QCOMPARE(scene.Chemin, left.scene.Chemin);
+        QCOMPARE(scene.Nom_Scene, left.scene.Nom_Scene);
+        QVERIFY(scene.Motifs == left.scene.Motifs);
+        QCOMPARE(fixture.main.count_label(), u"3"_s);
+        QCOMPARE(fixture.main.field()->text(), u"2"_s);
+        QCOMPARE(fixture.main.grid(), fixture.main.image(2));
+        // This window's journal holds the drawing now; the one it came from goes.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QFile::exists(QString::fromStdString(journal_path(directory, id_of("ended")))), 2000);
+        // No scene file was written anywhere for it.
+        QVERIFY(!QFile::exists(u"/somewhere/else/left.scn"_s));
+
+        fixture.main.back_to_the_window();
+        QTest::keyClick(fixture.main.led(1, 1), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(scene.Motifs == alone.scene.Motifs);
+        QCOMPARE(scene.Nombre_Images, std::int16_t{1});
+        QCOMPARE(scene.Nom_Scene, alone.scene.Nom_Scene);
+
+        // The unreadable one is left for the user.
+        QVERIFY(QFile::exists(QString::fromStdString(journal_path(directory, id_of("torn")))));
+    }
+
+    void discard_removes_the_journal() {
+        const QTemporaryDir dir;
+        const std::string directory = dir.path().toStdString();
+        testing_write(journal_path(directory, id_of("ended")), format_journal(left_drawing()));
+        RecoveryFixture fixture(directory);
+        RecoveryOffer* offer = fixture.recovery->offer();
+        QVERIFY(offer != nullptr);
+        offer->discard(id_of("ended"));
+        QVERIFY(journal_files(dir.path()).isEmpty());
+        QTRY_VERIFY(fixture.recovery->offer() == nullptr || !offer->isVisible());
+        QCOMPARE(fixture.main.scene.Nombre_Images, std::int16_t{1});
+    }
+
+    void a_failing_write_is_said_once_and_editing_goes_on() {
+        const struct {
+            const char* what;
+            int error;
+        } cases[] = {{"full disk", ENOSPC}, {"read-only", EROFS}};
+        for (const auto& c : cases) {
+            const QTemporaryDir dir;
+            const FilterInPlace filter;
+            g_refusal = c.error;
+            RecoveryFixture fixture(dir.path().toStdString());
+            for (int column = 0; column < 6; ++column) {
+                fixture.main.click_led(3, column);
+                fixture.recovery->journal().wait_written();
+            }
+            QTRY_VERIFY(fixture.main.window.findChild<QWidget*>(u"Recovery_Off"_s) != nullptr);
+            QCoreApplication::processEvents();
+            QCOMPARE(fixture.main.window.findChildren<QWidget*>(u"Recovery_Off"_s).size(), 1);
+            const QString text =
+                fixture.main.window.findChild<QLabel*>(u"Recovery_Off_Text"_s)->text();
+            QVERIFY2(text.contains(QString::fromUtf8(std::strerror(c.error))), qPrintable(text));
+            QCOMPARE(fixture.main.grid().at(2), u"######"_s);
+            g_refusal = 0;
+        }
+    }
+
+    void a_state_directory_that_cannot_be_made_is_said() {
+        const QTemporaryDir dir;
+        testing_write(dir.filePath(u"file"_s).toStdString(), "x");
+        RecoveryFixture fixture(dir.filePath(u"file/motifs"_s).toStdString());
+        fixture.main.click_led(1, 1);
+        QTRY_VERIFY(fixture.main.window.findChild<QWidget*>(u"Recovery_Off"_s) != nullptr);
+        QCOMPARE(fixture.main.grid().at(0).at(1), u'#');
+    }
+
+    void windows_running_at_once_never_take_each_others() {
+        const QTemporaryDir dir;
+        const std::string directory = dir.path().toStdString();
+        // The same directory by another path, as two homes over one directory see it.
+        const QString other = dir.path() + u"-link"_s;
+        QVERIFY(QFile::link(dir.path(), other));
+        auto first = std::make_unique<RecoveryFixture>(directory);
+        auto second = std::make_unique<RecoveryFixture>(other.toStdString());
+        first->main.click_led(1, 1);
+        second->main.click_led(2, 2);
+        first->recovery->journal().wait_written();
+        second->recovery->journal().wait_written();
+        QCOMPARE(journal_files(dir.path()).size(), 2);
+        {
+            // A third window, started while both run, offers neither.
+            RecoveryFixture third(directory);
+            QVERIFY(third.looked);
+            QVERIFY(third.recovery->offer() == nullptr);
+        }
+        // The first one killed, as far as the disk can tell: its lock goes with its process.
+        delete first->recovery;
+        first->recovery = nullptr;
+        RecoveryFixture fourth(directory);
+        QVERIFY(fourth.recovery->offer() != nullptr);
+        QCOMPARE(fourth.recovery->offer()->count(), 1);
+        QVERIFY(fourth.recovery->offer()->line_text(second->recovery->journal().id()).isEmpty());
+        QFile::remove(other);
+    }
+
+private:
+    static void testing_write(const std::string& path, const std::string& bytes) {
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
+                 static_cast<qint64>(bytes.size()));
+    }
+};
+
+} // namespace motifs
+
+MOTIFS_WINDOW_TEST_MAIN(motifs::RecoveryTests)
+#include "recovery_tests.moc"
