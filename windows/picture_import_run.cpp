@@ -53,6 +53,9 @@ void PictureImportRun::follow() {
         m_progress->show();
     }
     if (m_progress != nullptr) {
+        if (m_progress->wasCanceled()) {
+            m_control.cancel = true;
+        }
         const std::uint64_t total = m_control.bytes_total.load();
         const std::uint64_t read = std::min(m_control.bytes_read.load(), total);
         m_progress->setValue(total == 0 ? 0 : static_cast<int>(read * Progress_Steps / total));

@@ -2,6 +2,7 @@
 
 #include "windows/picture_drop.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QAction>
@@ -12,6 +13,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -349,6 +352,42 @@ private slots:
                         Qt::Key_Return);
         QVERIFY(m_f->scene == before);
         again->reject();
+    }
+
+    void a_long_import_shows_its_progress_and_cancels() {
+        // 60 frames of 2048 x 2048, each every pixel changed: seconds of decoding.
+        LedPicture frame(2048, 2048);
+        GifWriter gif(frame.width, frame.height);
+        for (int index = 0; index < 60; ++index) {
+            std::fill(frame.pixels.begin(), frame.pixels.end(),
+                      index % 2 == 0 ? std::uint8_t{Board} : std::uint8_t{Lit_Led});
+            gif.add_frame(frame, 10);
+        }
+        std::string bytes;
+        QVERIFY(gif.finish(bytes).ok());
+        write_file(m_dir->filePath(u"large.gif"_s), QByteArray::fromStdString(bytes));
+
+        const Scene before = m_f->scene;
+        const QStringList messages = collect_message_boxes([&] {
+            m_f->window.import_picture_file(m_dir->filePath(u"large.gif"_s));
+            QVERIFY(m_f->window.importing());
+            // The window goes on at once, its thread free, and no bar shows yet.
+            QVERIFY(m_f->window.findChild<QProgressDialog*>(u"import_progress"_s) == nullptr);
+            QProgressDialog* progress = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((progress = m_f->window.findChild<QProgressDialog*>(
+                                          u"import_progress"_s)) != nullptr &&
+                                         progress->isVisible(),
+                                     10000);
+            QCOMPARE(progress->labelText(), u"Importing large.gif\u2026"_s);
+            auto* cancel = progress->findChild<QPushButton*>();
+            QVERIFY(cancel != nullptr);
+            QCOMPARE(cancel->text(), u"Cancel"_s);
+            cancel->click();
+            wait_for_import();
+        });
+        QVERIFY(messages.isEmpty()); // a cancel says nothing
+        QVERIFY(m_f->scene == before);
+        QVERIFY(m_f->window.findChild<QProgressDialog*>(u"import_progress"_s) == nullptr);
     }
 
 private:
