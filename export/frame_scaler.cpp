@@ -10,13 +10,17 @@ namespace {
 
 constexpr std::uint32_t Full = 65535;
 
-// An 8-bit value widened to 16 bits, so that 255 stays full.
-constexpr std::uint16_t widened(std::uint8_t value) {
-    return static_cast<std::uint16_t>(value * 257);
+constexpr Pixel16 painted(Paint paint) {
+    return widened(Palette[paint][0], Palette[paint][1], Palette[paint][2], 255);
 }
 
-constexpr Pixel16 Board_Pixel{widened(Palette[Board][0]), widened(Palette[Board][1]),
-                              widened(Palette[Board][2]), Full};
+constexpr Pixel16 Board_Pixel = painted(Board);
+constexpr Pixel16 Dark_Pixel = painted(Dark_Led);
+constexpr Pixel16 Lit_Pixel = painted(Lit_Led);
+
+bool is_led_colour(const Pixel16& pixel) {
+    return pixel == Dark_Pixel || pixel == Lit_Pixel;
+}
 
 // What a pixel adds towards a lit cell, from 0 to Full: its brightest channel, or with
 // `invert` the darkness of it, times its opacity, rounded.
@@ -39,6 +43,13 @@ FrameScaler::FrameScaler(int cell_width, int cell_height, int columns, int rows,
     if (cell_width == cell_height && cell_width % (Grid_Columns + 1) == 0) {
         m_led = cell_width / (Grid_Columns + 1);
         m_led_origin = m_led / 2;
+        const LedDrawing drawing(m_led);
+        for (int y = 0; y < m_led; ++y) {
+            for (int x = 0; x < m_led; ++x) {
+                m_disc.push_back(drawing.in_disc(x, y));
+                m_disc_pixels += drawing.in_disc(x, y) ? 1 : 0;
+            }
+        }
     }
     const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
     // Room for the first `most` and a whole last row, however the two overlap.
@@ -108,6 +119,10 @@ void FrameScaler::fill(const Pixel16& pixel) {
         static_cast<std::uint64_t>(m_cell_width) * static_cast<std::uint64_t>(m_cell_height);
     const std::uint64_t led_area = static_cast<std::uint64_t>(m_led) * m_led;
     const bool lights_leds = m_led > 0 && !(pixel == Board_Pixel);
+    const std::uint64_t discs = Grid_Rows * Grid_Columns * m_disc_pixels;
+    const std::uint64_t mismatched =
+        m_led == 0 ? 0
+                   : (pixel == Board_Pixel ? 0 : area - discs) + (is_led_colour(pixel) ? 0 : discs);
     for (Cell& cell : m_cells) {
         cell = Cell{};
         cell.seen = true;
@@ -119,7 +134,7 @@ void FrameScaler::fill(const Pixel16& pixel) {
                 cell.led_pixels[row][column] = lights_leds ? led_area : 0;
             }
         }
-        cell.off_board = lights_leds ? area - Grid_Rows * Grid_Columns * led_area : 0;
+        cell.mismatched = mismatched;
     }
 }
 
@@ -151,22 +166,38 @@ void FrameScaler::count(Cell& cell, int local_x, int local_y, const Pixel16& pix
         }
     }
 
-    if (m_led > 0 && !(pixel == Board_Pixel)) {
+    if (m_led > 0) {
+        const bool board = pixel == Board_Pixel;
         const int led_x = local_x - m_led_origin;
         const int led_y = local_y - m_led_origin;
         const int leds = Grid_Columns * m_led;
+        bool where_drawn = board;
         if (led_x >= 0 && led_y >= 0 && led_x < leds && led_y < leds) {
             // Within an LED's square, the board around its disc is not the LED.
-            change(cell.led[led_y / m_led][led_x / m_led], value);
-            change(cell.led_pixels[led_y / m_led][led_x / m_led], 1);
-        } else {
-            change(cell.off_board, 1);
+            if (!board) {
+                change(cell.led[led_y / m_led][led_x / m_led], value);
+                change(cell.led_pixels[led_y / m_led][led_x / m_led], 1);
+            }
+            if (m_disc[static_cast<std::size_t>(led_y % m_led * m_led + led_x % m_led)]) {
+                where_drawn = is_led_colour(pixel);
+            }
+        }
+        if (!where_drawn) {
+            change(cell.mismatched, 1);
         }
     }
 }
 
+bool FrameScaler::is_led_picture(const Cell& cell) const {
+    // One pixel in a hundred may stray: a mark on an export does not make it an ordinary
+    // picture, whose averages over the whole cell would darken every LED.
+    const std::uint64_t area =
+        static_cast<std::uint64_t>(m_cell_width) * static_cast<std::uint64_t>(m_cell_height);
+    return m_led > 0 && cell.mismatched * 100 <= area;
+}
+
 LedFrame FrameScaler::frame_of(const Cell& cell) const {
-    const bool leds = m_led > 0 && cell.off_board == 0;
+    const bool leds = is_led_picture(cell);
     // A whole cell's weights, in sixths of a pixel each way, add up to its pixels.
     const std::uint64_t area =
         static_cast<std::uint64_t>(m_cell_width) * static_cast<std::uint64_t>(m_cell_height);
@@ -186,8 +217,26 @@ LedFrame FrameScaler::frame_of(const Cell& cell) const {
 }
 
 bool FrameScaler::drawn_as_leds() const {
-    return m_led > 0 && std::all_of(m_cells.begin(), m_cells.end(),
-                                    [](const Cell& cell) { return cell.off_board == 0; });
+    return std::all_of(m_cells.begin(), m_cells.end(),
+                       [this](const Cell& cell) { return is_led_picture(cell); });
+}
+
+bool FrameScaler::drawn_as_sheet() const {
+    std::size_t count = 0;
+    static_cast<void>(frames(count));
+    const std::size_t images = count;
+    for (std::size_t cell = 0; cell < static_cast<std::size_t>(m_columns) * m_rows; ++cell) {
+        const int index = slot(cell);
+        if (index < 0 || static_cast<std::size_t>(index) >= m_cells.size()) {
+            continue;
+        }
+        const Cell& at = m_cells[static_cast<std::size_t>(index)];
+        const bool padding = cell >= images && at.flat && at.first == Board_Pixel;
+        if (!padding && !is_led_picture(at)) {
+            return false;
+        }
+    }
+    return m_led > 0;
 }
 
 std::vector<LedFrame> FrameScaler::frames(std::size_t& count) const {

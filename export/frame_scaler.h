@@ -18,6 +18,17 @@ struct Pixel16 {
     bool operator==(const Pixel16&) const = default;
 };
 
+/// An 8-bit channel widened to 16 bits, so that 255 stays full.
+constexpr std::uint16_t widened(std::uint8_t value) {
+    return static_cast<std::uint16_t>(value * 257);
+}
+
+/// An 8-bit pixel widened the same way.
+constexpr Pixel16 widened(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                          std::uint8_t alpha) {
+    return {widened(red), widened(green), widened(blue), widened(alpha)};
+}
+
 /// Turns a picture cut into cells of one size, laid out in rows from the top left, into one
 /// LedFrame a cell, as ImportOptions describes, from its pixels given one at a time in any
 /// order. Only the cells that can become frames are kept: the first `most`, and those of the
@@ -38,9 +49,13 @@ public:
     /// changes from frame to frame: each frame then costs its own pixels, not the canvas's.
     void replace(int x, int y, const Pixel16& before, const Pixel16& after);
 
-    /// Whether every cell is drawn as motifs-export draws an image, its pixels outside the
-    /// LEDs all the board's colour: of two ways to cut a sheet, the one it wrote.
+    /// Whether every cell is drawn as motifs-export draws an image (see ImportOptions): of two
+    /// ways to cut a sheet, the one it wrote.
     bool drawn_as_leds() const;
+
+    /// Whether the cells are a sheet motifs-export wrote: each an LED picture, or flat board
+    /// that ends its last row, the first an LED picture.
+    bool drawn_as_sheet() const;
 
     /// The frames of the cells, in order, but for the last row's flat cells at its end when
     /// there are several rows, up to `most`; `count` is told how many there are in all.
@@ -55,11 +70,11 @@ private:
         std::uint8_t weight[Grid_Columns] = {};
     };
     struct Cell {
-        std::uint64_t area[Grid_Rows][Grid_Columns] = {}; // weighted brightness, whole cell
-        std::uint64_t led[Grid_Rows][Grid_Columns] = {};  // brightness of each LED's disc
+        std::uint64_t area[Grid_Rows][Grid_Columns] = {};       // weighted brightness, whole cell
+        std::uint64_t led[Grid_Rows][Grid_Columns] = {};        // brightness of each LED's disc
         std::uint64_t led_pixels[Grid_Rows][Grid_Columns] = {}; // the pixels of the disc
-        std::uint64_t off_board = 0; // pixels outside the LEDs not the board's colour
-        bool flat = true;            // every pixel is the first one's colour
+        std::uint64_t mismatched = 0; // pixels not where motifs-export's drawing puts them
+        bool flat = true;             // every pixel is the first one's colour
         bool seen = false;
         Pixel16 first;
     };
@@ -69,6 +84,7 @@ private:
     void count(Cell& cell, int local_x, int local_y, const Pixel16& pixel, bool remove);
     int slot(std::size_t cell) const;
     LedFrame frame_of(const Cell& cell) const;
+    bool is_led_picture(const Cell& cell) const;
 
     int m_cell_width;
     int m_cell_height;
@@ -76,8 +92,10 @@ private:
     int m_rows;
     std::size_t m_most;
     ImportOptions m_options;
-    int m_led = 0;        // pixels a side of an LED when a cell could be an LED picture, else 0
-    int m_led_origin = 0; // where its first LED starts, from the cell's edge
+    int m_led = 0;            // pixels a side of an LED when a cell could be an LED picture, else 0
+    int m_led_origin = 0;     // where its first LED starts, from the cell's edge
+    std::vector<bool> m_disc; // an LED's square, row by row: true where motifs-export's disc is
+    std::uint64_t m_disc_pixels = 0; // of one LED
     std::size_t m_last_row_start;
     std::vector<Span> m_x_spans;
     std::vector<Span> m_y_spans;

@@ -1,5 +1,6 @@
-// Animated GIFs to frames, through giflib, record by record: every frame is composed on a
-// canvas as a browser shows it, then scaled, and nothing past the frames wanted is decoded.
+// Animated GIFs to frames, through giflib, record by record as the file streams in: every frame
+// is composed on a canvas as a browser shows it, then scaled, and nothing past the frames
+// wanted is decoded.
 
 #include <algorithm>
 #include <array>
@@ -15,19 +16,9 @@ namespace motifs {
 
 namespace {
 
-struct GifInput {
-    const GifByteType* data;
-    std::size_t size;
-    std::size_t at;
-};
-
 int read_bytes(GifFileType* gif, GifByteType* out, int length) {
-    auto* input = static_cast<GifInput*>(gif->UserData);
-    const std::size_t count =
-        std::min(static_cast<std::size_t>(std::max(length, 0)), input->size - input->at);
-    std::memcpy(out, input->data + input->at, count);
-    input->at += count;
-    return static_cast<int>(count);
+    auto* source = static_cast<PictureSource*>(gif->UserData);
+    return static_cast<int>(source->read(out, static_cast<std::size_t>(std::max(length, 0))));
 }
 
 struct CloseGif {
@@ -41,19 +32,50 @@ FileResult failed(const std::string& reason) {
     return FileResult::failure(FileAction::Read, {}, reason);
 }
 
-FileResult giflib_failed(int error) {
-    const char* text = GifErrorString(error);
-    return failed(std::string("the GIF cannot be read: ") +
-                  (text != nullptr ? text : "unknown error"));
+// What giflib's error means to someone holding the file.
+const char* damage(int error) {
+    switch (error) {
+    case D_GIF_ERR_NOT_GIF_FILE:
+        return "it is not a GIF after all";
+    case D_GIF_ERR_NO_SCRN_DSCR:
+        return "its screen's size and colours are damaged";
+    case D_GIF_ERR_NO_IMAG_DSCR:
+        return "a frame's place and size are damaged";
+    case D_GIF_ERR_NO_COLOR_MAP:
+        return "a frame has no colour table";
+    case D_GIF_ERR_WRONG_RECORD:
+        return "a record of no known kind stands where a frame or an extension should";
+    case D_GIF_ERR_DATA_TOO_BIG:
+        return "a frame holds more pixels than its size";
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+        return "there is not enough memory to decode it";
+    case D_GIF_ERR_IMAGE_DEFECT:
+        return "a frame's compressed pixels do not decode";
+    default:
+        return "its bytes do not decode";
+    }
+}
+
+// A failure of giflib's, told by where the source stands: the file's end reached is a file cut
+// short, whatever giflib calls it.
+// `inside` says where in the picture, as "inside frame 3".
+FileResult giflib_failed(const PictureSource& source, int error, const std::string& inside) {
+    const std::string where = std::to_string(source.offset());
+    if (source.error() != 0) {
+        return failed(std::string("the GIF cannot be read past byte ") + where + ": " +
+                      std::strerror(source.error()));
+    }
+    if (source.at_end()) {
+        return failed("the GIF is cut short at byte " + where + ", " + inside +
+                      "; a whole copy of the file would import");
+    }
+    return failed("the GIF is damaged near byte " + where + ": " + damage(error));
 }
 
 using Rgba = std::array<std::uint8_t, 4>;
 
 Pixel16 widened(const Rgba& pixel) {
-    const auto wide = [](std::uint8_t value) {
-        return static_cast<std::uint16_t>(value * 257);
-    };
-    return {wide(pixel[0]), wide(pixel[1]), wide(pixel[2]), wide(pixel[3])};
+    return motifs::widened(pixel[0], pixel[1], pixel[2], pixel[3]);
 }
 
 // A rectangle of the canvas, clipped to it.
@@ -133,12 +155,15 @@ private:
 };
 
 // Reads the pixels of the frame whose descriptor was just read and paints them on `canvas`:
-// the transparent index and indices past the colour table leave the canvas as it was.
-FileResult paint_frame(GifFileType* gif, int transparent, Canvas& canvas) {
+// the transparent index leaves the canvas as it was, an index past the colour table paints
+// opaque black, as browsers draw it.
+FileResult paint_frame(GifFileType* gif, const PictureSource& source, std::size_t number,
+                       int transparent, Canvas& canvas) {
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
     if (colours == nullptr) {
-        return failed("a frame of the GIF has no colour table");
+        return failed("frame " + std::to_string(number) +
+                      " of the GIF has no colour table, nor has the file");
     }
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
     // Interlaced rows come in four passes: every 8th from 0, every 8th from 4, every 4th from
@@ -151,14 +176,17 @@ FileResult paint_frame(GifFileType* gif, int transparent, Canvas& canvas) {
         const int step = frame.Interlace ? Pass_Step[pass] : 1;
         for (int y = start; y < frame.Height; y += step) {
             if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
-                return giflib_failed(gif->Error);
+                return giflib_failed(source, gif->Error, "inside frame " + std::to_string(number));
             }
             for (int x = 0; x < frame.Width; ++x) {
                 const int index = line[static_cast<std::size_t>(x)];
                 const int canvas_x = frame.Left + x;
                 const int canvas_y = frame.Top + y;
-                if (index == transparent || index >= colours->ColorCount ||
-                    !canvas.contains(canvas_x, canvas_y)) {
+                if (index == transparent || !canvas.contains(canvas_x, canvas_y)) {
+                    continue;
+                }
+                if (index >= colours->ColorCount) {
+                    canvas.set(canvas_x, canvas_y, {0, 0, 0, 255});
                     continue;
                 }
                 const GifColorType& colour = colours->Colors[index];
@@ -170,18 +198,23 @@ FileResult paint_frame(GifFileType* gif, int transparent, Canvas& canvas) {
 }
 
 // Passes over the compressed pixels of a frame that has none.
-FileResult skip_frame(GifFileType* gif) {
+FileResult skip_frame(GifFileType* gif, const PictureSource& source, std::size_t number) {
     int code_size = 0;
     GifByteType* block = nullptr;
     if (DGifGetCode(gif, &code_size, &block) == GIF_ERROR) {
-        return giflib_failed(gif->Error);
+        return giflib_failed(source, gif->Error, "inside frame " + std::to_string(number));
     }
     while (block != nullptr) {
         if (DGifGetCodeNext(gif, &block) == GIF_ERROR) {
-            return giflib_failed(gif->Error);
+            return giflib_failed(source, gif->Error, "inside frame " + std::to_string(number));
         }
     }
     return FileResult::success();
+}
+
+// A frame's delay in hundredths as a browser shows it, in milliseconds.
+int delay_ms(int hundredths) {
+    return hundredths <= 1 ? Unset_Delay_Ms : hundredths * 10;
 }
 
 std::string size_text(long width, long height) {
@@ -190,29 +223,53 @@ std::string size_text(long width, long height) {
 
 } // namespace
 
-FileResult import_gif(std::string_view bytes, const ImportOptions& options, std::size_t most,
-                      std::vector<LedFrame>& frames) {
-    GifInput input{reinterpret_cast<const GifByteType*>(bytes.data()), bytes.size(), 0};
+FileResult import_gif(PictureSource& source, const ImportOptions& options, std::size_t most,
+                      PictureFrames& frames) {
     int error = 0;
-    const std::unique_ptr<GifFileType, CloseGif> gif(DGifOpen(&input, read_bytes, &error));
+    const std::unique_ptr<GifFileType, CloseGif> gif(DGifOpen(&source, read_bytes, &error));
     if (gif == nullptr) {
-        return giflib_failed(error);
+        return giflib_failed(source, error, "inside its header");
     }
     const std::string limit = std::to_string(Gif_Pixels_Max);
     if (gif->SWidth <= 0 || gif->SHeight <= 0) {
-        return failed("the GIF's screen is " + size_text(gif->SWidth, gif->SHeight));
+        return failed("the GIF's screen is " + size_text(gif->SWidth, gif->SHeight) +
+                      ": it has no pixel to show");
     }
-    if (std::uint64_t(gif->SWidth) * std::uint64_t(gif->SHeight) > Gif_Pixels_Max) {
+    const std::uint64_t screen = std::uint64_t(gif->SWidth) * std::uint64_t(gif->SHeight);
+    if (screen > Gif_Pixels_Max) {
         return failed("the GIF's screen is " + size_text(gif->SWidth, gif->SHeight) +
                       ", more than the " + limit + " pixels a GIF may hold");
     }
+    const auto beyond_the_run = [] {
+        return failed("beyond the " + std::to_string(Run_Pixels_Max) +
+                      " pixels one run may decode over all its pictures; import fewer at once");
+    };
+    if (!source.spend(screen)) {
+        return beyond_the_run();
+    }
     Canvas canvas(gif->SWidth, gif->SHeight, options);
-    std::vector<LedFrame> read;
+    PictureFrames read;
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     for (;;) {
+        if (source.cancelled()) {
+            return failed("cancelled");
+        }
+        const std::size_t number = read.frames.size() + 1;
+        // Browsers show what came whole of a file whose end is missing: the trailer, or
+        // anything after a whole frame but the next frame's pixels.
+        const auto ended_early = [&] {
+            return source.at_end() && !read.frames.empty();
+        };
+        const auto between = [number] {
+            return number == 1 ? std::string("before its first frame")
+                               : "after frame " + std::to_string(number - 1);
+        };
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
-            return giflib_failed(gif->Error);
+            if (ended_early()) {
+                break;
+            }
+            return giflib_failed(source, gif->Error, between());
         }
         if (record == TERMINATE_RECORD_TYPE) {
             break;
@@ -221,56 +278,83 @@ FileResult import_gif(std::string_view bytes, const ImportOptions& options, std:
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) {
-                return giflib_failed(gif->Error);
+                if (ended_early()) {
+                    break;
+                }
+                return giflib_failed(source, gif->Error, between());
             }
             // A control block says how the next frame is drawn and disposed of.
             if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] == 4) {
                 DGifExtensionToGCB(4, block + 1, &control);
             }
+            bool cut = false;
             while (block != nullptr) {
                 if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
-                    return giflib_failed(gif->Error);
+                    if (!ended_early()) {
+                        return giflib_failed(source, gif->Error, between());
+                    }
+                    cut = true;
+                    break;
                 }
+            }
+            if (cut) {
+                break;
             }
             continue;
         }
         if (record != IMAGE_DESC_RECORD_TYPE) {
             continue;
         }
-        if (read.size() >= most) {
+        // The frame limit comes before the frame's work: one past it is seen, not decoded.
+        if (read.frames.size() >= most) {
+            read.more = true;
             break;
         }
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
-            return giflib_failed(gif->Error);
+            return giflib_failed(source, gif->Error,
+                                 "in the place and size of frame " + std::to_string(number));
         }
         const GifImageDesc frame = gif->Image;
         if (frame.Width < 0 || frame.Height < 0 ||
             std::uint64_t(frame.Width) * std::uint64_t(frame.Height) > Gif_Pixels_Max) {
-            return failed("a frame of the GIF is " + size_text(frame.Width, frame.Height) +
-                          ", more than the " + limit + " pixels a GIF may hold");
+            return failed("frame " + std::to_string(number) + " of the GIF is " +
+                          size_text(frame.Width, frame.Height) + ", more than the " + limit +
+                          " pixels a GIF may hold");
         }
         // Only the frame's own rectangle changes, so only it is kept to be put back.
         const Area area = canvas.clipped(frame.Left, frame.Top, frame.Width, frame.Height);
+        const std::uint64_t disposed =
+            control.DisposalMode == DISPOSE_BACKGROUND || control.DisposalMode == DISPOSE_PREVIOUS
+                ? std::uint64_t(area.right - area.left) * std::uint64_t(area.bottom - area.top)
+                : 0;
+        if (!source.spend(std::uint64_t(frame.Width) * std::uint64_t(frame.Height) + disposed)) {
+            return beyond_the_run();
+        }
         const std::vector<Rgba> previous =
             control.DisposalMode == DISPOSE_PREVIOUS ? canvas.save(area) : std::vector<Rgba>();
-        const FileResult painted = frame.Width == 0 || frame.Height == 0
-                                       ? skip_frame(gif.get())
-                                       : paint_frame(gif.get(), control.TransparentColor, canvas);
+        const FileResult painted =
+            frame.Width == 0 || frame.Height == 0
+                ? skip_frame(gif.get(), source, number)
+                : paint_frame(gif.get(), source, number, control.TransparentColor, canvas);
         if (!painted.ok()) {
             return painted;
         }
-        read.push_back(canvas.scaled());
+        read.frames.push_back(canvas.scaled());
+        read.delays_ms.push_back(delay_ms(control.DelayTime));
         if (control.DisposalMode == DISPOSE_BACKGROUND) {
             canvas.clear(area);
         } else if (control.DisposalMode == DISPOSE_PREVIOUS) {
             canvas.restore(area, previous);
         }
+        // A control block is for the one frame after it.
         control = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     }
-    if (read.empty()) {
+    if (read.frames.empty()) {
         return failed("the GIF holds no frame");
     }
-    frames.insert(frames.end(), read.begin(), read.end());
+    frames.frames.insert(frames.frames.end(), read.frames.begin(), read.frames.end());
+    frames.delays_ms.insert(frames.delays_ms.end(), read.delays_ms.begin(), read.delays_ms.end());
+    frames.more = frames.more || read.more;
     return FileResult::success();
 }
 

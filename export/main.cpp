@@ -52,6 +52,10 @@ int main(int argc, char* argv[]) {
     motifs::remove_temporary_files_on_signals();
     motifs::ObjectFileWriter writer;
     int status = motifs::Exit_Success;
+    if (command.live &&
+        !motifs::export_live_sketch(command.output.value_or(motifs::Live_Sketch_Folder), writer)) {
+        status = motifs::Exit_Bad_Input;
+    }
     for (const std::string& input : command.inputs) {
         const std::string output =
             command.output.value_or(motifs::object_path_beside(input, command.options.format));

@@ -405,6 +405,11 @@ std::vector<JournalEntry> list_journals(const std::string& directory) {
         JournalReading reading = parse_journal(bytes);
         entry.content = std::move(reading.content);
         entry.unreadable = std::move(reading.reason);
+        // Said as things stand now: a save after the journal's last change, or before a crash
+        // that left it, makes it the file's drawing.
+        if (entry.content && !entry.running) {
+            entry.content->unsaved = !scene_equals_its_file(entry.content->scene);
+        }
         entries.push_back(std::move(entry));
     }
     std::sort(entries.begin(), entries.end(), [](const JournalEntry& a, const JournalEntry& b) {

@@ -49,6 +49,17 @@ public:
     const QString& port_name() const { return m_port_name; }
     bool port_open() const { return m_port.isOpen(); }
 
+    /// Where the link stands, as the user reads it: "Waiting for the board on PORT" (open,
+    /// nothing heard yet), "motifs-live 1 on PORT" (a board said hello in our version),
+    /// "motifs-live N on PORT, not this motifs' version", "PORT lost, retrying" (it went away
+    /// or cannot be opened).
+    QString state_text() const { return m_state; }
+
+signals:
+    /// The state text changed.
+    void state_changed(const QString& text);
+
+public:
 private:
     bool open_port();
     /// Closes the port when the failure means the board is gone, to be opened again.
@@ -60,6 +71,7 @@ private:
     void send_newest();
     void wake_at(std::chrono::steady_clock::time_point time);
     void tell(const QString& text);
+    void set_state(const QString& text);
 
     QString m_port_name;
     std::function<LiveFrame()> m_source;
@@ -73,6 +85,9 @@ private:
     std::optional<LiveFrame> m_sent; // what the board shows; empty when it may show anything
     std::chrono::steady_clock::time_point m_line_free;
     std::optional<int> m_foreign_version; // the version a board said that is not ours
+    QString m_state;
+    QString m_told;             // the newest message, until it is on the screen
+    bool m_tell_posted = false; // its showing is asked for already
 
     QTimer* m_retry = nullptr;
     int m_line_clock = -1; // a timerfd: a frame's time is below a millisecond, QTimer's unit

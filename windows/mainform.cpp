@@ -390,7 +390,8 @@ void Mainform::show_about() {
 void Mainform::open_scene_file(const QString& path) {
     const ScenePlace before = m_editor.place();
     if (const FileResult result = load_scene_file(m_scene, *this, path); !result.ok()) {
-        show_message(this, QString::fromStdString(result.message()));
+        // A file named on the command line or dropped: one box about it, never one in another.
+        show_outside_message(this, u"scene file"_s, QString::fromStdString(result.message()));
         return;
     }
     // A file opened this way is a step that undo takes back, as a load from the dialog is.

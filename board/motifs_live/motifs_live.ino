@@ -1,7 +1,7 @@
 // motifs live preview: shows on a 6x6 LED matrix the frames the motifs window sends over the
 // serial port, and keeps showing the last good one.
 //
-// For an Arduino Uno or Nano; the wiring is in matrix_scan.h. For a matrix wired the other
+// For an Arduino with an ATmega328P or ATmega168 at 16 MHz; the wiring is in matrix_scan.h. For a matrix wired the other
 // way round, change the two levels below: ROW_ON is the level of a row pin whose row is lit,
 // COLUMN_ON the level of a column pin whose LED in that row is lit.
 #define ROW_ON HIGH
@@ -19,6 +19,18 @@
 //   the next good one. Until the first, every LED is dark. A byte lost or garbled on the line
 //   breaks its frame through these rules and the CRC, and the receiver finds the next start.
 #include "matrix_scan.h"
+
+// The serial line at 115200 baud from F_CPU, with the UART's double speed: the divider nearest,
+// and the rate it gives must be one the receiver takes from a host at exactly 115200. With
+// double speed and 8N1 the datasheet's limits are a host 3.1 % fast to 4.19 % slow; at 16 MHz
+// the divider 16 gives 117647 baud (the host 2.1 % slow), as the Arduino core's own Serial has
+// it; at 8 MHz the nearest, 111111 baud, has the host 3.7 % fast, outside.
+#define LIVE_BAUD 115200ul
+#define LIVE_DIVIDER ((F_CPU / 8ul + LIVE_BAUD / 2ul) / LIVE_BAUD - 1ul)
+#define LIVE_RATE (F_CPU / 8ul / (LIVE_DIVIDER + 1ul))
+#if LIVE_BAUD * 1000ul > LIVE_RATE * 1031ul || LIVE_BAUD * 10000ul < LIVE_RATE * 9581ul
+#error "The live sketch talks at 115200 baud, which this board's clock cannot make within the UART's tolerance (an 8 MHz board gives 111111): use a 16 MHz board for live preview; the player sketch (motifs-export -f arduino) runs at 8 MHz"
+#endif
 
 #define LIVE_HELLO "motifs-live 1\n"
 #define LIVE_START 0xa5
@@ -80,10 +92,8 @@ static void live_send(const char* text) {
 
 void setup() {
     matrix_begin();
-    // 115200 baud from 16 MHz: the double-speed divider of 16 gives 117647 (2.1 % fast), as
-    // the Arduino core's own Serial does.
     UCSR0A = (uint8_t)(1 << U2X0);
-    UBRR0 = 16;
+    UBRR0 = (uint16_t)LIVE_DIVIDER;
     UCSR0C = (uint8_t)((1 << UCSZ01) | (1 << UCSZ00));
     UCSR0B = (uint8_t)((1 << RXEN0) | (1 << TXEN0) | (1 << RXCIE0));
     live_send(LIVE_HELLO);

@@ -74,11 +74,22 @@ std::string show(const Rows& rows) {
     return text;
 }
 
-class LiveSketch : public ::testing::Test {
+// The live sketch built for a board, and the chip simavr runs it on.
+struct LiveBoard {
+    const char* name;
+    const char* elf;
+    const char* mcu;
+};
+
+std::ostream& operator<<(std::ostream& out, const LiveBoard& board) {
+    return out << board.name;
+}
+
+class LiveSketch : public ::testing::TestWithParam<LiveBoard> {
 protected:
     void SetUp() override {
-        m_board =
-            std::make_unique<SimulatedBoard>(MOTIFS_LIVE_ELF, std::vector<std::string>{"--pty"});
+        m_board = std::make_unique<SimulatedBoard>(
+            GetParam().elf, std::vector<std::string>{"--pty", "--mcu", GetParam().mcu});
         m_port = open_raw(m_board->pty());
         ASSERT_GE(m_port, 0) << m_board->pty();
     }
@@ -143,7 +154,7 @@ TEST(LiveProtocol, TheReadmesExampleFramesHoldTheirCrc) {
     EXPECT_EQ(frame({1, 2, 3, 4, 5, 6}), (Bytes{0xa5, 1, 2, 3, 4, 5, 6, 0x2f}));
 }
 
-TEST_F(LiveSketch, SaysHelloWithItsVersionThenShowsDarkUntilAFrame) {
+TEST_P(LiveSketch, SaysHelloWithItsVersionThenShowsDarkUntilAFrame) {
     expect_hello_then_dark();
     Rows lit = {63, 63, 63, 63, 63, 63};
     send(frame(lit));
@@ -162,7 +173,7 @@ struct NoiseCase {
     Bytes bytes;
 };
 
-TEST_F(LiveSketch, ShowsEachGoodFrameAndNothingOfBrokenOnes) {
+TEST_P(LiveSketch, ShowsEachGoodFrameAndNothingOfBrokenOnes) {
     ASSERT_NO_FATAL_FAILURE(expect_hello_then_dark());
 
     const Rows a = {32, 16, 8, 4, 2, 1};
@@ -205,7 +216,7 @@ TEST_F(LiveSketch, ShowsEachGoodFrameAndNothingOfBrokenOnes) {
     expect_shown(a);
 }
 
-TEST_F(LiveSketch, AWrongCrcThatIsAStartByteBeginsTheNextFrame) {
+TEST_P(LiveSketch, AWrongCrcThatIsAStartByteBeginsTheNextFrame) {
     // A lost byte leaves the next frame's start where the CRC belongs: that frame still shows.
     ASSERT_NO_FATAL_FAILURE(expect_hello_then_dark());
     const Rows lost = {5, 5, 5, 5, 5, 5};
@@ -217,7 +228,7 @@ TEST_F(LiveSketch, AWrongCrcThatIsAStartByteBeginsTheNextFrame) {
     expect_shown(next);
 }
 
-TEST_F(LiveSketch, AGoodFrameWhoseCrcIsTheStartByteShows) {
+TEST_P(LiveSketch, AGoodFrameWhoseCrcIsTheStartByteShows) {
     // Where the CRC belongs, 0xA5 is first of all a CRC: only a wrong one starts a frame.
     ASSERT_NO_FATAL_FAILURE(expect_hello_then_dark());
     const Rows rows = {48, 0, 0, 0, 0, 0};
@@ -230,7 +241,7 @@ TEST_F(LiveSketch, AGoodFrameWhoseCrcIsTheStartByteShows) {
     expect_shown(next);
 }
 
-TEST_F(LiveSketch, AFrameSentInPiecesShowsWhenItIsWhole) {
+TEST_P(LiveSketch, AFrameSentInPiecesShowsWhenItIsWhole) {
     ASSERT_NO_FATAL_FAILURE(expect_hello_then_dark());
     const Rows rows = {63, 0, 63, 0, 63, 0};
     Bytes bytes = frame(rows);
@@ -240,6 +251,13 @@ TEST_F(LiveSketch, AFrameSentInPiecesShowsWhenItIsWhole) {
     }
     expect_shown(rows);
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, LiveSketch,
+                         ::testing::Values(LiveBoard{"uno", MOTIFS_LIVE_ELF, "atmega328p"},
+                                           LiveBoard{"nano_168", MOTIFS_LIVE_168_ELF, "atmega168"}),
+                         [](const ::testing::TestParamInfo<LiveBoard>& param) {
+                             return std::string(param.param.name);
+                         });
 
 } // namespace
 } // namespace motifs::board

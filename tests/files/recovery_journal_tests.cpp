@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -197,7 +199,11 @@ TEST(RecoveryJournalDirectory, TellsRunningEndedUnreadableAndOthers) {
     ASSERT_EQ(found.size(), 4U) << ::testing::PrintToString(ids);
     EXPECT_EQ(found[0].id, id_of("newer", me)); // the last written first
     ASSERT_TRUE(found[0].content);
-    EXPECT_EQ(*found[0].content, newer);
+    EXPECT_EQ(found[0].content->scene, newer.scene);
+    EXPECT_EQ(found[0].content->changed, newer.changed);
+    // Unsaved as things stand: no file holds it, whatever the journal said when written.
+    EXPECT_FALSE(newer.unsaved);
+    EXPECT_TRUE(found[0].content->unsaved);
     EXPECT_FALSE(found[0].running);
     for (const JournalEntry& entry : found) {
         EXPECT_EQ(entry.running, entry.id == id_of("running", me)) << entry.id;
@@ -293,6 +299,34 @@ TEST(RecoveryJournalSaved, TheDrawingEqualsItsFileOrNot) {
         ASSERT_TRUE(Sauver_Scene(edge).ok());
         EXPECT_TRUE(scene_equals_its_file(edge)) << count;
     }
+}
+
+TEST(RecoveryJournalDirectory, AJournalBeingWrittenIsNeverOfferedNorUnreadable) {
+    const TempDir dir;
+    const std::string id = id_of("busy", static_cast<long>(::getuid()));
+    JournalLock lock;
+    ASSERT_TRUE(lock.take(dir.path(), id).ok());
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int round = 0; !stop && round < 100000; ++round) {
+            (void)write_file_atomically(journal_path(dir.path(), id),
+                                        format_journal(sample(round % 7)));
+        }
+    });
+    // A window starting meanwhile, again and again: the journal is there or not yet, and when
+    // there it is whole and its window's. The looks go on until some saw it, as the writer may
+    // not have begun before the first ones.
+    int seen = 0;
+    for (int look = 0; look < 300 || (seen == 0 && look < 1000000); ++look) {
+        for (const JournalEntry& entry : list_journals(dir.path())) {
+            ++seen;
+            EXPECT_TRUE(entry.running) << look;
+            EXPECT_TRUE(entry.content) << look << ": " << entry.unreadable;
+        }
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GT(seen, 0);
 }
 
 // Each system call of a journal's write failed in turn, then the write cut there as by a power

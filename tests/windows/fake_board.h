@@ -37,6 +37,8 @@ public:
 
     const QString& path() const { return m_path; }
     bool ok() const { return m_board >= 0; }
+    /// The board's side of the line, for a test that writes to it as it likes.
+    int fd() const { return m_board; }
 
     /// A new pseudo-terminal behind the path, cooked and echoing as a new terminal is, so
     /// that only the window's opening makes it raw.
@@ -161,7 +163,7 @@ private:
                        QByteArray(reinterpret_cast<const char*>(frame.data()), 8).toHex(' '));
         }
         QStringList rows;
-        for (std::size_t row = 1; row <= 6; ++row) {
+        for (std::size_t row = 1; row <= std::size_t{Grid_Rows}; ++row) {
             QString line;
             for (int column = 0; column < Grid_Columns; ++column) {
                 line += (frame[row] & (32 >> column)) != 0 ? u'#' : u'.';
