@@ -79,9 +79,20 @@ private:
         Pixel16 first;
     };
 
+    // Where one pixel column (or row) of the picture falls: its cell's column (or row), and
+    // the pixel's place within the cell.
+    struct Place {
+        int cell = 0;
+        int local = 0;
+    };
+
     static std::vector<Span> spans(int size);
+    static std::vector<Place> places(int cell_size, int cells);
     Cell* cell_at(int x, int y, int& local_x, int& local_y);
-    void count(Cell& cell, int local_x, int local_y, const Pixel16& pixel, bool remove);
+    // Adds `light` (or takes it away, the unsigned sums wrapping) over the grid cells the
+    // pixel covers.
+    void count_area(Cell& cell, int local_x, int local_y, std::uint64_t light);
+    void count_leds(Cell& cell, int local_x, int local_y, const Pixel16& pixel, bool remove);
     int slot(std::size_t cell) const;
     LedFrame frame_of(const Cell& cell) const;
     bool is_led_picture(const Cell& cell) const;
@@ -99,6 +110,8 @@ private:
     std::size_t m_last_row_start;
     std::vector<Span> m_x_spans;
     std::vector<Span> m_y_spans;
+    std::vector<Place> m_x_places; // for each pixel column of the picture
+    std::vector<Place> m_y_places;
     std::vector<Cell> m_cells;
 };
 

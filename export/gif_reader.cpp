@@ -109,6 +109,9 @@ public:
     const Rgba& at(int x, int y) const { return m_pixels[index(x, y)]; }
     void set(int x, int y, const Rgba& pixel) {
         Rgba& old = m_pixels[index(x, y)];
+        if (old == pixel) {
+            return; // the usual case of a frame drawn over its like costs nothing more
+        }
         m_scaler.replace(x, y, widened(old), widened(pixel));
         old = pixel;
     }
