@@ -73,6 +73,10 @@ std::vector<FrameScaler::Span> FrameScaler::spans(int size) {
     return result;
 }
 
+std::uint32_t FrameScaler::light_of(const Pixel16& pixel) const {
+    return light(pixel, m_options.invert);
+}
+
 std::vector<FrameScaler::Place> FrameScaler::places(int cell_size, int cells) {
     std::vector<Place> result;
     result.reserve(static_cast<std::size_t>(cell_size) * static_cast<std::size_t>(cells));

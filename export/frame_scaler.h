@@ -49,6 +49,22 @@ public:
     /// changes from frame to frame: each frame then costs its own pixels, not the canvas's.
     void replace(int x, int y, const Pixel16& before, const Pixel16& after);
 
+    /// What a pixel adds towards a lit cell, from 0 to 65535: its brightest channel, or with
+    /// invert its darkness, times its opacity, rounded.
+    std::uint32_t light_of(const Pixel16& pixel) const;
+
+    /// Whether the picture is one cell that cannot be an LED picture: then only the pixels'
+    /// light counts, and change_light() may stand for replace().
+    bool counts_light_alone() const { return m_led == 0 && m_columns == 1 && m_rows == 1; }
+
+    /// replace() for such a picture, given the lights of the pixel before and after: the
+    /// cheapest way a GIF's canvas follows its frames.
+    void change_light(int x, int y, std::uint32_t before, std::uint32_t after) {
+        if (before != after) {
+            count_area(m_cells.front(), x, y, std::uint64_t{after} - before);
+        }
+    }
+
     /// Whether every cell is drawn as motifs-export draws an image (see ImportOptions): of two
     /// ways to cut a sheet, the one it wrote.
     bool drawn_as_leds() const;

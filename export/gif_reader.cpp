@@ -94,9 +94,15 @@ public:
     Canvas(int width, int height, const ImportOptions& options)
         : m_width(width), m_height(height),
           m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-          m_scaler(width, height, 1, 1, 1, options) {
+          m_scaler(width, height, 1, 1, 1, options), m_light_alone(m_scaler.counts_light_alone()) {
         m_scaler.fill(widened(Rgba{}));
+        if (m_light_alone) {
+            m_lights.assign(m_pixels.size(), static_cast<std::uint16_t>(light(Rgba{})));
+        }
     }
+
+    /// What `pixel` adds towards a lit cell.
+    std::uint32_t light(const Rgba& pixel) const { return m_scaler.light_of(widened(pixel)); }
 
     Area clipped(long left, long top, long width, long height) const {
         const auto clip = [](long value, int most) {
@@ -106,13 +112,26 @@ public:
                 clip(top + height, m_height)};
     }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+    int width() const { return m_width; }
     const Rgba& at(int x, int y) const { return m_pixels[index(x, y)]; }
     void set(int x, int y, const Rgba& pixel) {
-        Rgba& old = m_pixels[index(x, y)];
+        if (m_pixels[index(x, y)] != pixel) {
+            set(x, y, pixel, m_light_alone ? light(pixel) : 0);
+        }
+    }
+    // The same with the pixel's light known, as a frame's colour table gives it.
+    void set(int x, int y, const Rgba& pixel, std::uint32_t pixel_light) {
+        const std::size_t at = index(x, y);
+        Rgba& old = m_pixels[at];
         if (old == pixel) {
             return; // the usual case of a frame drawn over its like costs nothing more
         }
-        m_scaler.replace(x, y, widened(old), widened(pixel));
+        if (m_light_alone) {
+            m_scaler.change_light(x, y, m_lights[at], pixel_light);
+            m_lights[at] = static_cast<std::uint16_t>(pixel_light);
+        } else {
+            m_scaler.replace(x, y, widened(old), widened(pixel));
+        }
         old = pixel;
     }
     // The pixels of `area`, row by row, to put back later.
@@ -155,6 +174,8 @@ private:
     int m_height;
     std::vector<Rgba> m_pixels;
     FrameScaler m_scaler;
+    bool m_light_alone;                  // the scaler needs the pixels' lights alone
+    std::vector<std::uint16_t> m_lights; // then, each pixel's, to take away when it changes
 };
 
 // Reads the pixels of the frame whose descriptor was just read and paints them on `canvas`:
@@ -169,6 +190,17 @@ FileResult paint_frame(GifFileType* gif, const PictureSource& source, std::size_
                       " of the GIF has no colour table, nor has the file");
     }
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+    // Each index's colour and light once a frame, not once a pixel; past the table, black.
+    std::array<Rgba, 256> paints{};
+    std::array<std::uint32_t, 256> lights{};
+    for (std::size_t index = 0; index < paints.size(); ++index) {
+        paints[index] = {0, 0, 0, 255};
+        if (static_cast<int>(index) < colours->ColorCount) {
+            const GifColorType& colour = colours->Colors[index];
+            paints[index] = {colour.Red, colour.Green, colour.Blue, 255};
+        }
+        lights[index] = canvas.light(paints[index]);
+    }
     // Interlaced rows come in four passes: every 8th from 0, every 8th from 4, every 4th from
     // 2, every 2nd from 1.
     static constexpr int Pass_Start[] = {0, 4, 2, 1};
@@ -181,19 +213,20 @@ FileResult paint_frame(GifFileType* gif, const PictureSource& source, std::size_
             if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
                 return giflib_failed(source, gif->Error, "inside frame " + std::to_string(number));
             }
-            for (int x = 0; x < frame.Width; ++x) {
+            const int canvas_y = frame.Top + y;
+            if (!canvas.contains(0, canvas_y)) {
+                continue;
+            }
+            // Only the part of the row on the canvas.
+            const int first = std::max(0, -frame.Left);
+            const int last = std::min(frame.Width, canvas.width() - frame.Left);
+            for (int x = first; x < last; ++x) {
                 const int index = line[static_cast<std::size_t>(x)];
-                const int canvas_x = frame.Left + x;
-                const int canvas_y = frame.Top + y;
-                if (index == transparent || !canvas.contains(canvas_x, canvas_y)) {
+                if (index == transparent) {
                     continue;
                 }
-                if (index >= colours->ColorCount) {
-                    canvas.set(canvas_x, canvas_y, {0, 0, 0, 255});
-                    continue;
-                }
-                const GifColorType& colour = colours->Colors[index];
-                canvas.set(canvas_x, canvas_y, {colour.Red, colour.Green, colour.Blue, 255});
+                canvas.set(frame.Left + x, canvas_y, paints[static_cast<std::size_t>(index)],
+                           lights[static_cast<std::size_t>(index)]);
             }
         }
     }
