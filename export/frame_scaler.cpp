@@ -197,6 +197,27 @@ void FrameScaler::count_area(Cell& cell, int local_x, int local_y, std::uint64_t
     }
 }
 
+void FrameScaler::add_light_row(int y, const std::uint32_t* lights) {
+    std::uint64_t along[Grid_Columns] = {};
+    for (int x = 0; x < m_cell_width; ++x) {
+        const std::uint64_t value = lights[x];
+        if (value == 0) {
+            continue;
+        }
+        const Span& across = m_x_spans[static_cast<std::size_t>(x)];
+        for (int j = 0; j < across.count; ++j) {
+            along[across.cell[j]] += value * across.weight[j];
+        }
+    }
+    Cell& cell = m_cells.front();
+    const Span& down = m_y_spans[static_cast<std::size_t>(y)];
+    for (int i = 0; i < down.count; ++i) {
+        for (int column = 0; column < Grid_Columns; ++column) {
+            cell.area[down.cell[i]][column] += along[column] * down.weight[i];
+        }
+    }
+}
+
 void FrameScaler::count_leds(Cell& cell, int local_x, int local_y, const Pixel16& pixel,
                              bool remove) {
     // Taking away what was added before: the sums may wrap on the way, never in the end.

@@ -65,6 +65,10 @@ public:
         }
     }
 
+    /// add() for a whole row of such a picture, given its pixels' lights: summed along the row
+    /// first, then over the rows the row covers.
+    void add_light_row(int y, const std::uint32_t* lights);
+
     /// Whether every cell is drawn as motifs-export draws an image (see ImportOptions): of two
     /// ways to cut a sheet, the one it wrote.
     bool drawn_as_leds() const;

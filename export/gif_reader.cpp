@@ -91,13 +91,24 @@ struct Area {
 // frame costs the pixels it touches.
 class Canvas final {
 public:
+    // A part of the canvas kept to be put back: its pixels, or their lights alone.
+    struct Saved {
+        std::vector<Rgba> pixels;
+        std::vector<std::uint16_t> lights;
+    };
+
     Canvas(int width, int height, const ImportOptions& options)
-        : m_width(width), m_height(height),
-          m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-          m_scaler(width, height, 1, 1, 1, options), m_light_alone(m_scaler.counts_light_alone()) {
+        : m_width(width), m_height(height), m_scaler(width, height, 1, 1, 1, options),
+          m_light_alone(m_scaler.counts_light_alone()) {
         m_scaler.fill(widened(Rgba{}));
+        // A picture that cannot be an LED picture needs its pixels' lights alone: two bytes a
+        // pixel instead of four.
+        const std::size_t pixels =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         if (m_light_alone) {
-            m_lights.assign(m_pixels.size(), static_cast<std::uint16_t>(light(Rgba{})));
+            m_lights.assign(pixels, static_cast<std::uint16_t>(light(Rgba{})));
+        } else {
+            m_pixels.assign(pixels, Rgba{});
         }
     }
 
@@ -113,49 +124,51 @@ public:
     }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
     int width() const { return m_width; }
-    const Rgba& at(int x, int y) const { return m_pixels[index(x, y)]; }
-    void set(int x, int y, const Rgba& pixel) {
-        if (m_pixels[index(x, y)] != pixel) {
-            set(x, y, pixel, m_light_alone ? light(pixel) : 0);
-        }
-    }
-    // The same with the pixel's light known, as a frame's colour table gives it.
+    // Paints `pixel`, whose light is `pixel_light`, at (x, y).
     void set(int x, int y, const Rgba& pixel, std::uint32_t pixel_light) {
         const std::size_t at = index(x, y);
-        Rgba& old = m_pixels[at];
-        if (old == pixel) {
-            return; // the usual case of a frame drawn over its like costs nothing more
-        }
         if (m_light_alone) {
             m_scaler.change_light(x, y, m_lights[at], pixel_light);
             m_lights[at] = static_cast<std::uint16_t>(pixel_light);
-        } else {
-            m_scaler.replace(x, y, widened(old), widened(pixel));
+            return;
         }
-        old = pixel;
+        Rgba& old = m_pixels[at];
+        if (old != pixel) { // a frame drawn over its like costs nothing more
+            m_scaler.replace(x, y, widened(old), widened(pixel));
+            old = pixel;
+        }
     }
     // The pixels of `area`, row by row, to put back later.
-    std::vector<Rgba> save(const Area& area) const {
-        std::vector<Rgba> saved;
+    Saved save(const Area& area) const {
+        Saved saved;
         for (int y = area.top; y < area.bottom; ++y) {
             for (int x = area.left; x < area.right; ++x) {
-                saved.push_back(at(x, y));
+                if (m_light_alone) {
+                    saved.lights.push_back(m_lights[index(x, y)]);
+                } else {
+                    saved.pixels.push_back(m_pixels[index(x, y)]);
+                }
             }
         }
         return saved;
     }
-    void restore(const Area& area, const std::vector<Rgba>& saved) {
+    void restore(const Area& area, const Saved& saved) {
         std::size_t next = 0;
         for (int y = area.top; y < area.bottom; ++y) {
-            for (int x = area.left; x < area.right; ++x) {
-                set(x, y, saved[next++]);
+            for (int x = area.left; x < area.right; ++x, ++next) {
+                if (m_light_alone) {
+                    set(x, y, {}, saved.lights[next]);
+                } else {
+                    set(x, y, saved.pixels[next], 0);
+                }
             }
         }
     }
     void clear(const Area& area) {
+        const std::uint32_t clear_light = light(Rgba{});
         for (int y = area.top; y < area.bottom; ++y) {
             for (int x = area.left; x < area.right; ++x) {
-                set(x, y, {});
+                set(x, y, {}, clear_light);
             }
         }
     }
@@ -172,10 +185,10 @@ private:
 
     int m_width;
     int m_height;
-    std::vector<Rgba> m_pixels;
     FrameScaler m_scaler;
     bool m_light_alone;                  // the scaler needs the pixels' lights alone
-    std::vector<std::uint16_t> m_lights; // then, each pixel's, to take away when it changes
+    std::vector<Rgba> m_pixels;          // otherwise the pixels themselves
+    std::vector<std::uint16_t> m_lights; // each pixel's light, to take away when it changes
 };
 
 // Reads the pixels of the frame whose descriptor was just read and paints them on `canvas`:
@@ -366,8 +379,8 @@ FileResult import_gif(PictureSource& source, const ImportOptions& options, std::
         if (!source.spend(std::uint64_t(frame.Width) * std::uint64_t(frame.Height) + disposed)) {
             return beyond_the_run();
         }
-        const std::vector<Rgba> previous =
-            control.DisposalMode == DISPOSE_PREVIOUS ? canvas.save(area) : std::vector<Rgba>();
+        const Canvas::Saved previous =
+            control.DisposalMode == DISPOSE_PREVIOUS ? canvas.save(area) : Canvas::Saved{};
         const FileResult painted =
             frame.Width == 0 || frame.Height == 0
                 ? skip_frame(gif.get(), source, number)
