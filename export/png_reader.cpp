@@ -99,7 +99,8 @@ bool read_header(png_structp png, png_infop info, Geometry* geometry) {
 // pass by pass as libpng hands the passes over, each pixel put where it belongs: the average does
 // not mind the order.
 bool read_rows(png_structp png, const Geometry* geometry, png_bytep row,
-               FrameScaler* const* scalers, std::size_t count, const PictureSource* source) {
+               FrameScaler* const* scalers, std::size_t count, std::uint32_t* lights,
+               const PictureSource* source) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }
@@ -117,6 +118,19 @@ bool read_rows(png_structp png, const Geometry* geometry, png_bytep row,
                 png_error(png, "cancelled");
             }
             png_read_row(png, row, nullptr);
+            if (lights != nullptr) {
+                // One picture, no LED picture: only the lights count, a row at a time.
+                for (png_uint_32 x = 0; x < columns; ++x) {
+                    const png_bytep at = row + std::size_t{8} * x;
+                    const auto channel = [at](int index) {
+                        return static_cast<std::uint16_t>(at[2 * index] << 8 | at[2 * index + 1]);
+                    };
+                    lights[x] =
+                        scalers[0]->light_of({channel(0), channel(1), channel(2), channel(3)});
+                }
+                scalers[0]->add_light_row(static_cast<int>(pass_row), lights);
+                continue;
+            }
             const png_uint_32 y =
                 geometry->interlaced ? PNG_ROW_FROM_PASS_ROW(pass_row, pass) : pass_row;
             for (png_uint_32 pass_column = 0; pass_column < columns; ++pass_column) {
@@ -263,7 +277,12 @@ FileResult import_png(PictureSource& source, const ImportOptions& options, std::
         scalers.push_back(&cut);
     }
     std::vector<png_byte> row(std::size_t{8} * geometry.width);
-    if (!read_rows(reader.png(), &geometry, row.data(), scalers.data(), scalers.size(), &source)) {
+    std::vector<std::uint32_t> lights;
+    if (scalers.size() == 1 && scaler.counts_light_alone() && !geometry.interlaced) {
+        lights.resize(geometry.width);
+    }
+    if (!read_rows(reader.png(), &geometry, row.data(), scalers.data(), scalers.size(),
+                   lights.empty() ? nullptr : lights.data(), &source)) {
         return libpng_failed(input);
     }
     for (const FrameScaler& cut : cuts) {
