@@ -38,7 +38,7 @@ int kernel_output_queue(int descriptor) {
 
 } // namespace
 
-BoardLink::BoardLink(QString port, std::function<LiveFrame()> source, QWidget* message_parent,
+BoardLink::BoardLink(QString port, std::function<LitCells()> source, QWidget* message_parent,
                      Timing timing, QObject* parent)
     : QObject(parent), m_port_name(std::move(port)), m_source(std::move(source)),
       m_message_parent(message_parent), m_timing(timing) {
@@ -95,6 +95,9 @@ bool BoardLink::open_port() {
     }
     m_hellos = {};
     m_foreign_version.reset();
+    // Another board may be on the port now, or the same with another sketch: until it says,
+    // the newest version.
+    m_board_version = Live_Protocol_Version;
     m_line_free = {};
     // The board may have shown anything meanwhile, or nothing: it is sent the image at once.
     m_waiting = true;
@@ -132,8 +135,9 @@ void BoardLink::read_hellos() {
     const QByteArray bytes = m_port.readAll();
     for (const int version :
          m_hellos.feed({bytes.constData(), static_cast<std::size_t>(bytes.size())})) {
-        if (version == Live_Protocol_Version) {
+        if (version >= Live_Protocol_Oldest && version <= Live_Protocol_Version) {
             m_foreign_version.reset();
+            m_board_version = version;
             set_state(u"motifs-live %1 on %2"_s.arg(version).arg(m_port_name));
             // A board says hello at its reset, and shows nothing until it is sent an image.
             m_waiting = true;
@@ -144,10 +148,12 @@ void BoardLink::read_hellos() {
             m_foreign_version = version;
             set_state(
                 u"motifs-live %1 on %2, not this motifs' version"_s.arg(version).arg(m_port_name));
-            tell(u"The board on %1 speaks version %2 of the live protocol, and motifs version %3.\n"
+            tell(u"The board on %1 speaks version %2 of the live protocol, and motifs versions "
+                 "%3 to %4.\n"
                  "Upload the live sketch that comes with this motifs to the board."_s
                      .arg(m_port_name)
                      .arg(version)
+                     .arg(Live_Protocol_Oldest)
                      .arg(Live_Protocol_Version));
         }
     }
@@ -186,12 +192,13 @@ void BoardLink::send_newest() {
         wake_at(now + m_timing.frame_time);
         return;
     }
-    const LiveFrame frame = m_source();
+    const LitCells image = m_source();
     m_waiting = false;
-    if (m_sent == frame) {
+    if (m_sent == image) {
         return;
     }
-    m_sent = frame;
+    m_sent = image;
+    const std::vector<std::uint8_t> frame = live_frame_bytes(m_board_version, image);
     m_line_free = now + m_timing.frame_time;
     m_port.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
     // Into the kernel now rather than at the next turn of the event loop.
@@ -255,8 +262,8 @@ BoardLink* drive_board(Mainform& window, const QString& port, BoardLink::Timing 
     auto* link = new BoardLink(
         port,
         [&window] {
-            return live_frame(lit_cells_where(
-                [&window](int row, int column) { return window.cell_shown_lit(row, column); }));
+            return lit_cells_where(
+                [&window](int row, int column) { return window.cell_shown_lit(row, column); });
         },
         &window, timing, &window);
     QObject::connect(&window, &Mainform::grid_painted, link, &BoardLink::image_changed);

@@ -36,9 +36,10 @@ public:
         std::chrono::milliseconds retry = std::chrono::milliseconds(500);
     };
 
-    /// Opens `port` and sends it what `source` gives. When the port cannot be opened, one
-    /// message in front of `message_parent` says so and why; it is tried again quietly.
-    BoardLink(QString port, std::function<LiveFrame()> source, QWidget* message_parent,
+    /// Opens `port` and sends it the image `source` gives, in the version of the protocol the
+    /// board said (the newest until it says one). When the port cannot be opened, one message
+    /// in front of `message_parent` says so and why; it is tried again quietly.
+    BoardLink(QString port, std::function<LitCells()> source, QWidget* message_parent,
               Timing timing, QObject* parent = nullptr);
     ~BoardLink() override;
 
@@ -74,15 +75,16 @@ private:
     void set_state(const QString& text);
 
     QString m_port_name;
-    std::function<LiveFrame()> m_source;
+    std::function<LitCells()> m_source;
     QPointer<QWidget> m_message_parent;
     Timing m_timing;
     QSerialPort m_port;
     LiveHelloReader m_hellos;
 
-    bool m_waiting = false;          // an image the board has not been sent yet
-    bool m_send_posted = false;      // send_newest is already asked for after this event
-    std::optional<LiveFrame> m_sent; // what the board shows; empty when it may show anything
+    bool m_waiting = false;         // an image the board has not been sent yet
+    bool m_send_posted = false;     // send_newest is already asked for after this event
+    std::optional<LitCells> m_sent; // what the board shows; empty when it may show anything
+    int m_board_version = Live_Protocol_Version; // the version its frames go in
     std::chrono::steady_clock::time_point m_line_free;
     std::optional<int> m_foreign_version; // the version a board said that is not ours
     QString m_state;

@@ -83,6 +83,24 @@ private slots:
         QCOMPARE(m_board->frames_within(100), QStringList{});
     }
 
+    // The window speaks each version a board says: the newest until one is said, then the
+    // board's own, and again the newest for a board that says so. A frame of the wrong
+    // version would read here as a bad frame.
+    void speaks_the_version_each_board_says() {
+        m_f->click_led(2, 3);
+        drive();
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        m_board->say_hello(1);
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        m_f->click_led(5, 1);
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        m_board->say_hello(2);
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        m_f->click_led(5, 2);
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        QCOMPARE(m_board->frames_within(100), QStringList{});
+    }
+
     // Each change goes as one frame of what the grid then shows, in order; a rule that
     // paints twice (a tick shows Image_Auto, then the image it moves to) sends the second.
     void follows_clicks_steps_undo_and_playback_in_order() {
@@ -241,16 +259,17 @@ private slots:
         drive();
         QCOMPARE(m_board->frames(1).size(), 1);
         const QStringList messages = collect_message_boxes([&] {
-            m_board->say_hello(2);
+            m_board->say_hello(3);
             QTest::qWait(100);
             m_f->click_led(1, 1);
-            m_board->say_hello(2);
+            m_board->say_hello(3);
             QTest::qWait(100);
         });
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.front().contains(u"version 2 of the live protocol"_s),
+        QVERIFY2(messages.front().contains(u"version 3 of the live protocol"_s),
                  qPrintable(messages.front()));
-        QVERIFY2(messages.front().contains(u"motifs version 1"_s), qPrintable(messages.front()));
+        QVERIFY2(messages.front().contains(u"motifs versions 1 to 2"_s),
+                 qPrintable(messages.front()));
         QCOMPARE(m_board->frames_within(100), QStringList{});
 
         m_board->say_hello(1);
@@ -263,17 +282,17 @@ private slots:
         drive();
         QCOMPARE(m_board->frames(1).size(), 1);
         const QStringList messages = collect_message_boxes([&] {
-            m_board->say_hello(2);
-            QTest::qWait(100);
             m_board->say_hello(3);
             QTest::qWait(100);
-            m_board->say_hello(3);
+            m_board->say_hello(4);
+            QTest::qWait(100);
+            m_board->say_hello(4);
             QTest::qWait(100);
         });
         QCOMPARE(messages.size(), 2);
-        QVERIFY2(messages[0].contains(u"version 2 of the live protocol"_s),
+        QVERIFY2(messages[0].contains(u"version 3 of the live protocol"_s),
                  qPrintable(messages[0]));
-        QVERIFY2(messages[1].contains(u"version 3 of the live protocol"_s),
+        QVERIFY2(messages[1].contains(u"version 4 of the live protocol"_s),
                  qPrintable(messages[1]));
         QCOMPARE(m_board->frames_within(100), QStringList{});
     }
@@ -297,7 +316,7 @@ private slots:
         for (int round = 0; round < 200; ++round) {
             QByteArray hellos;
             for (int i = 0; i < 10; ++i) {
-                hellos += QByteArray::fromStdString(live_hello(2 + (round * 10 + i) % 2));
+                hellos += QByteArray::fromStdString(live_hello(3 + (round * 10 + i) % 2));
             }
             m_board->say(hellos);
             QTest::qWait(1);
@@ -402,8 +421,8 @@ private slots:
         const QString port = m_board->path();
         QCOMPARE(live_preview()->text(), u"&Live preview: Waiting for the board on %1"_s.arg(port));
         m_board->say_hello();
-        QTRY_COMPARE(live_preview()->text(), u"&Live preview: motifs-live 1 on %1"_s.arg(port));
-        QCOMPARE(live_preview()->toolTip(), u"motifs-live 1 on %1"_s.arg(port));
+        QTRY_COMPARE(live_preview()->text(), u"&Live preview: motifs-live 2 on %1"_s.arg(port));
+        QCOMPARE(live_preview()->toolTip(), u"motifs-live 2 on %1"_s.arg(port));
         // A board of another version is told in a message too, once.
         const QStringList messages = collect_message_boxes([&] {
             m_board->say_hello(Live_Protocol_Version + 1);
