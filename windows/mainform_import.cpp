@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QString>
 
 #include "export/picture_import.h"
@@ -57,10 +58,12 @@ void Mainform::import_picture_file(const QString& path, const ImportOptions& cho
                 return;
             }
             if (!outcome.ok()) {
-                show_outside_message(this, u"picture"_s,
-                                     QString::fromStdString(outcome.result.message()));
+                QMessageBox* box = show_outside_message(
+                    this, u"picture"_s, QString::fromStdString(outcome.result.message()));
+                // Once the message is answered, so that the Return meant for it lands there.
                 if (again_on_failure) {
-                    show_import_dialog();
+                    connect(box, &QDialog::finished, this, &Mainform::show_import_dialog,
+                            Qt::SingleShotConnection);
                 }
                 return;
             }

@@ -48,10 +48,10 @@ QMessageBox* outside_message(QWidget* parent, const QString& about) {
     return nullptr;
 }
 
-void show_outside_message(QWidget* parent, const QString& about, const QString& text) {
+QMessageBox* show_outside_message(QWidget* parent, const QString& about, const QString& text) {
     if (QMessageBox* shown = outside_message(parent, about)) {
         shown->setText(text);
-        return;
+        return shown;
     }
     // Shown, not run: a box that waited in an event loop of its own would let the next
     // message open another inside it, and so on without end.
@@ -63,6 +63,7 @@ void show_outside_message(QWidget* parent, const QString& about, const QString& 
     QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
     outside_boxes().emplace_back(box);
     box->show();
+    return box;
 }
 
 } // namespace motifs

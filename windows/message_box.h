@@ -17,7 +17,8 @@ void show_message(QWidget* parent, const QString& text);
 /// one box about each `about` is on the screen, its text replaced by the newest message while
 /// it is up, and none is ever opened inside another box's event loop. However often the outside
 /// speaks, the boxes, the stack and the memory stay bounded.
-void show_outside_message(QWidget* parent, const QString& about, const QString& text);
+/// Returns the box, whose finished() says when the user has answered it.
+QMessageBox* show_outside_message(QWidget* parent, const QString& about, const QString& text);
 
 /// The box show_outside_message() keeps on the screen about `about` in front of `parent`;
 /// nullptr when none is up.
