@@ -221,6 +221,24 @@ bool FrameScaler::drawn_as_leds() const {
                        [this](const Cell& cell) { return is_led_picture(cell); });
 }
 
+bool FrameScaler::drawn_as_sheet() const {
+    std::size_t count = 0;
+    static_cast<void>(frames(count));
+    const std::size_t images = count;
+    for (std::size_t cell = 0; cell < static_cast<std::size_t>(m_columns) * m_rows; ++cell) {
+        const int index = slot(cell);
+        if (index < 0 || static_cast<std::size_t>(index) >= m_cells.size()) {
+            continue;
+        }
+        const Cell& at = m_cells[static_cast<std::size_t>(index)];
+        const bool padding = cell >= images && at.flat && at.first == Board_Pixel;
+        if (!padding && !is_led_picture(at)) {
+            return false;
+        }
+    }
+    return m_led > 0;
+}
+
 std::vector<LedFrame> FrameScaler::frames(std::size_t& count) const {
     count = static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
     if (m_rows > 1) {

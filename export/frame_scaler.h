@@ -53,6 +53,10 @@ public:
     /// ways to cut a sheet, the one it wrote.
     bool drawn_as_leds() const;
 
+    /// Whether the cells are a sheet motifs-export wrote: each an LED picture, or flat board
+    /// that ends its last row, the first an LED picture.
+    bool drawn_as_sheet() const;
+
     /// The frames of the cells, in order, but for the last row's flat cells at its end when
     /// there are several rows, up to `most`; `count` is told how many there are in all.
     std::vector<LedFrame> frames(std::size_t& count) const;

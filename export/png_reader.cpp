@@ -95,11 +95,11 @@ bool read_header(png_structp png, png_infop info, Geometry* geometry) {
     return true;
 }
 
-// Reads every row into `scaler`, and into `other` when there is one. An interlaced picture is read
+// Reads every row into each of the `count` scalers. An interlaced picture is read
 // pass by pass as libpng hands the passes over, each pixel put where it belongs: the average does
 // not mind the order.
-bool read_rows(png_structp png, const Geometry* geometry, png_bytep row, FrameScaler* scaler,
-               FrameScaler* other, const PictureSource* source) {
+bool read_rows(png_structp png, const Geometry* geometry, png_bytep row,
+               FrameScaler* const* scalers, std::size_t count, const PictureSource* source) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }
@@ -127,9 +127,8 @@ bool read_rows(png_structp png, const Geometry* geometry, png_bytep row, FrameSc
                     return static_cast<std::uint16_t>(at[2 * index] << 8 | at[2 * index + 1]);
                 };
                 const Pixel16 pixel{channel(0), channel(1), channel(2), channel(3)};
-                scaler->add(static_cast<int>(x), static_cast<int>(y), pixel);
-                if (other != nullptr) {
-                    other->add(static_cast<int>(x), static_cast<int>(y), pixel);
+                for (std::size_t scaler = 0; scaler < count; ++scaler) {
+                    scalers[scaler]->add(static_cast<int>(x), static_cast<int>(y), pixel);
                 }
             }
         }
@@ -244,10 +243,37 @@ FileResult import_png(PictureSource& source, const ImportOptions& options, std::
     if (row_of_fewer) {
         one_row.emplace(height, height, width / height, 1, most, options);
     }
+    // Asked to find the sheet: every cut into square cells of whole LEDs is read beside the
+    // picture whole, and the largest whose cells are LED pictures wins.
+    std::vector<FrameScaler> cuts;
+    if (options.grid_columns == 0 && options.find_grid) {
+        for (int cell = std::min(width, height); cell >= Grid_Columns + 1 && cuts.size() < 8;
+             --cell) {
+            if (cell % (Grid_Columns + 1) == 0 && width % cell == 0 && height % cell == 0 &&
+                (cell < width || cell < height) && width / cell <= Image_Max) {
+                cuts.emplace_back(cell, cell, width / cell, height / cell, most, options);
+            }
+        }
+    }
+    std::vector<FrameScaler*> scalers{&scaler};
+    if (one_row) {
+        scalers.push_back(&*one_row);
+    }
+    for (FrameScaler& cut : cuts) {
+        scalers.push_back(&cut);
+    }
     std::vector<png_byte> row(std::size_t{8} * geometry.width);
-    if (!read_rows(reader.png(), &geometry, row.data(), &scaler, one_row ? &*one_row : nullptr,
-                   &source)) {
+    if (!read_rows(reader.png(), &geometry, row.data(), scalers.data(), scalers.size(), &source)) {
         return libpng_failed(input);
+    }
+    for (const FrameScaler& cut : cuts) {
+        if (cut.drawn_as_sheet()) {
+            std::size_t count = 0;
+            const std::vector<LedFrame> read = cut.frames(count);
+            frames.frames.insert(frames.frames.end(), read.begin(), read.end());
+            frames.more = frames.more || count > most;
+            return FileResult::success();
+        }
     }
     if (row_alone && !scaler.drawn_as_leds()) {
         const std::string fitting = fitting_columns(width, height);

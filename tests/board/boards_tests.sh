@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every board of the Arduino core, in every CPU/clock variant of boards.txt, with both sketches:
-# each builds with arduino-mk and with warnings as errors, or stops the build with the one
-# sentence of its chip or clock. One case per ctest test.
+# each builds with arduino-mk, with warnings as errors, and with arduino-builder as the IDE
+# builds it, or stops each of these builds with the one sentence of its chip or clock. One case
+# per ctest test.
 # Usage: boards_tests.sh CASE PROGRAM
 #   pins   the wiring's Arduino pins are the scan's port bits on every variant it builds for
 #   table  every board x sketch, built in parallel; prints the table
@@ -75,12 +76,28 @@ build_one() {
         cp -L "$top/board/motifs_live/"* "$dir/"
         mv "$dir/motifs_live.ino" "$dir/$name.ino"
     fi
+    # As the IDE builds it too, its prototypes generated: arduino-builder, with the flag the
+    # README gives.
+    local fqbn=arduino:avr:$tag
+    [[ $cpu == - ]] || fqbn+=:cpu=$cpu
+    mkdir -p "$dir.ide"
+    local ide=built
+    arduino-builder -compile -hardware /usr/share/arduino/hardware -tools /usr/bin \
+        -fqbn "$fqbn" -build-path "$dir.ide" \
+        -prefs compiler.cpp.extra_flags=-DDECIMAL_DIG=__DECIMAL_DIG__ "$dir/$name.ino" \
+        >"$dir.ide.log" 2>&1 || ide=refused
+    local error
     if bash "$here/sketch_build.sh" "$dir" "$name" 32768 2048 "$tag" "$cpu" >"$dir.log" 2>&1; then
-        echo "$tag $cpu $sketch built"
+        [[ $ide == built ]] || error="arduino-builder: $(grep -m1 'error' "$dir.ide.log")"
+        echo "$tag $cpu $sketch built${error:+ but $error}"
     else
         # The first error the compiler gave, whatever else followed.
-        local error
         error=$(grep -m1 -o 'error: #error .*' "$dir.log" || grep -m1 'error' "$dir.log" || true)
+        local ide_error
+        ide_error=$(grep -m1 -o 'error: #error .*' "$dir.ide.log" || true)
+        if [[ $ide == built || $ide_error != "$error" ]]; then
+            error+=" but arduino-builder: ${ide_error:-$ide}"
+        fi
         echo "$tag $cpu $sketch refused ${error:-no error}"
     fi
 }
@@ -102,8 +119,8 @@ case_table() {
         if [[ $sketch == live ]] && live_runs "$mcu" "$f_cpu"; then want=built; fi
         printf '%-20s %-16s %-11s %-10s %-7s %s\n' "$tag" "$cpu" "$mcu" "${f_cpu%L}" "$sketch" \
             "$outcome${rest:+: ${rest#*#error }}"
-        if [[ $outcome != "$want" ]]; then
-            echo "  expected $want: $rest" >&2
+        if [[ $outcome != "$want" || $rest == *"but arduino-builder"* ]]; then
+            echo "  expected $want, the same with arduino-mk and arduino-builder: $rest" >&2
             ((++bad))
         elif [[ $outcome == refused ]]; then
             # Refused by our one sentence, which names the chip or the clock.
