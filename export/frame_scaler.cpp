@@ -37,7 +37,8 @@ FrameScaler::FrameScaler(int cell_width, int cell_height, int columns, int rows,
     : m_cell_width(cell_width), m_cell_height(cell_height), m_columns(columns), m_rows(rows),
       m_most(most), m_options(options),
       m_last_row_start(static_cast<std::size_t>(rows - 1) * static_cast<std::size_t>(columns)),
-      m_x_spans(spans(cell_width)), m_y_spans(spans(cell_height)) {
+      m_x_spans(spans(cell_width)), m_y_spans(spans(cell_height)),
+      m_x_places(places(cell_width, columns)), m_y_places(places(cell_height, rows)) {
     // motifs-export draws an image as 7 LEDs a side: the six, and half an LED of board all
     // round (rounded down before the first).
     if (cell_width == cell_height && cell_width % (Grid_Columns + 1) == 0) {
@@ -72,6 +73,21 @@ std::vector<FrameScaler::Span> FrameScaler::spans(int size) {
     return result;
 }
 
+std::uint32_t FrameScaler::light_of(const Pixel16& pixel) const {
+    return light(pixel, m_options.invert);
+}
+
+std::vector<FrameScaler::Place> FrameScaler::places(int cell_size, int cells) {
+    std::vector<Place> result;
+    result.reserve(static_cast<std::size_t>(cell_size) * static_cast<std::size_t>(cells));
+    for (int cell = 0; cell < cells; ++cell) {
+        for (int local = 0; local < cell_size; ++local) {
+            result.push_back({cell, local});
+        }
+    }
+    return result;
+}
+
 int FrameScaler::slot(std::size_t cell) const {
     if (cell < m_most) {
         return static_cast<int>(cell);
@@ -83,16 +99,20 @@ int FrameScaler::slot(std::size_t cell) const {
 }
 
 FrameScaler::Cell* FrameScaler::cell_at(int x, int y, int& local_x, int& local_y) {
-    const int cell_column = x / m_cell_width;
-    const int cell_row = y / m_cell_height;
-    const int index =
-        slot(static_cast<std::size_t>(cell_row) * static_cast<std::size_t>(m_columns) +
-             static_cast<std::size_t>(cell_column));
+    // Looked up, not divided: this runs for every pixel of every frame.
+    const Place& across = m_x_places[static_cast<std::size_t>(x)];
+    const Place& down = m_y_places[static_cast<std::size_t>(y)];
+    const std::size_t cell =
+        m_columns == 1 && m_rows == 1
+            ? 0
+            : static_cast<std::size_t>(down.cell) * static_cast<std::size_t>(m_columns) +
+                  static_cast<std::size_t>(across.cell);
+    const int index = cell < m_most ? static_cast<int>(cell) : slot(cell);
     if (index < 0 || static_cast<std::size_t>(index) >= m_cells.size()) {
         return nullptr;
     }
-    local_x = x - cell_column * m_cell_width;
-    local_y = y - cell_row * m_cell_height;
+    local_x = across.local;
+    local_y = down.local;
     return &m_cells[static_cast<std::size_t>(index)];
 }
 
@@ -109,7 +129,10 @@ void FrameScaler::add(int x, int y, const Pixel16& pixel) {
     } else if (cell->flat && !(pixel == cell->first)) {
         cell->flat = false;
     }
-    count(*cell, local_x, local_y, pixel, false);
+    count_area(*cell, local_x, local_y, light(pixel, m_options.invert));
+    if (m_led > 0) {
+        count_leds(*cell, local_x, local_y, pixel, false);
+    }
 }
 
 void FrameScaler::fill(const Pixel16& pixel) {
@@ -139,52 +162,85 @@ void FrameScaler::fill(const Pixel16& pixel) {
 }
 
 void FrameScaler::replace(int x, int y, const Pixel16& before, const Pixel16& after) {
+    if (before == after) {
+        return;
+    }
     int local_x = 0;
     int local_y = 0;
     Cell* cell = cell_at(x, y, local_x, local_y);
-    if (cell == nullptr || before == after) {
+    if (cell == nullptr) {
         return;
     }
     // Whether the cell is still flat would need every pixel again; it is one no longer.
     cell->flat = cell->flat && after == cell->first;
-    count(*cell, local_x, local_y, before, true);
-    count(*cell, local_x, local_y, after, false);
+    // One pass with the difference: the sums wrap on the way, never in the end.
+    count_area(*cell, local_x, local_y,
+               light(after, m_options.invert) - std::uint64_t{light(before, m_options.invert)});
+    if (m_led > 0) {
+        count_leds(*cell, local_x, local_y, before, true);
+        count_leds(*cell, local_x, local_y, after, false);
+    }
 }
 
-void FrameScaler::count(Cell& cell, int local_x, int local_y, const Pixel16& pixel, bool remove) {
+void FrameScaler::count_area(Cell& cell, int local_x, int local_y, std::uint64_t light) {
+    if (light == 0) { // dark adds nothing
+        return;
+    }
+    const Span& across = m_x_spans[static_cast<std::size_t>(local_x)];
+    const Span& down = m_y_spans[static_cast<std::size_t>(local_y)];
+    for (int i = 0; i < down.count; ++i) {
+        std::uint64_t* row = cell.area[down.cell[i]];
+        const std::uint64_t height = light * down.weight[i];
+        for (int j = 0; j < across.count; ++j) {
+            row[across.cell[j]] += height * across.weight[j];
+        }
+    }
+}
+
+void FrameScaler::add_light_row(int y, const std::uint32_t* lights) {
+    std::uint64_t along[Grid_Columns] = {};
+    for (int x = 0; x < m_cell_width; ++x) {
+        const std::uint64_t value = lights[x];
+        if (value == 0) {
+            continue;
+        }
+        const Span& across = m_x_spans[static_cast<std::size_t>(x)];
+        for (int j = 0; j < across.count; ++j) {
+            along[across.cell[j]] += value * across.weight[j];
+        }
+    }
+    Cell& cell = m_cells.front();
+    const Span& down = m_y_spans[static_cast<std::size_t>(y)];
+    for (int i = 0; i < down.count; ++i) {
+        for (int column = 0; column < Grid_Columns; ++column) {
+            cell.area[down.cell[i]][column] += along[column] * down.weight[i];
+        }
+    }
+}
+
+void FrameScaler::count_leds(Cell& cell, int local_x, int local_y, const Pixel16& pixel,
+                             bool remove) {
     // Taking away what was added before: the sums may wrap on the way, never in the end.
     const auto change = [remove](std::uint64_t& sum, std::uint64_t amount) {
         sum = remove ? sum - amount : sum + amount;
     };
-    const std::uint64_t value = light(pixel, m_options.invert);
-    const Span& across = m_x_spans[static_cast<std::size_t>(local_x)];
-    const Span& down = m_y_spans[static_cast<std::size_t>(local_y)];
-    for (int i = 0; value != 0 && i < down.count; ++i) { // dark adds nothing
-        for (int j = 0; j < across.count; ++j) {
-            change(cell.area[down.cell[i]][across.cell[j]],
-                   value * static_cast<std::uint64_t>(down.weight[i] * across.weight[j]));
+    const bool board = pixel == Board_Pixel;
+    const int led_x = local_x - m_led_origin;
+    const int led_y = local_y - m_led_origin;
+    const int leds = Grid_Columns * m_led;
+    bool where_drawn = board;
+    if (led_x >= 0 && led_y >= 0 && led_x < leds && led_y < leds) {
+        // Within an LED's square, the board around its disc is not the LED.
+        if (!board) {
+            change(cell.led[led_y / m_led][led_x / m_led], light(pixel, m_options.invert));
+            change(cell.led_pixels[led_y / m_led][led_x / m_led], 1);
+        }
+        if (m_disc[static_cast<std::size_t>(led_y % m_led * m_led + led_x % m_led)]) {
+            where_drawn = is_led_colour(pixel);
         }
     }
-
-    if (m_led > 0) {
-        const bool board = pixel == Board_Pixel;
-        const int led_x = local_x - m_led_origin;
-        const int led_y = local_y - m_led_origin;
-        const int leds = Grid_Columns * m_led;
-        bool where_drawn = board;
-        if (led_x >= 0 && led_y >= 0 && led_x < leds && led_y < leds) {
-            // Within an LED's square, the board around its disc is not the LED.
-            if (!board) {
-                change(cell.led[led_y / m_led][led_x / m_led], value);
-                change(cell.led_pixels[led_y / m_led][led_x / m_led], 1);
-            }
-            if (m_disc[static_cast<std::size_t>(led_y % m_led * m_led + led_x % m_led)]) {
-                where_drawn = is_led_colour(pixel);
-            }
-        }
-        if (!where_drawn) {
-            change(cell.mismatched, 1);
-        }
+    if (!where_drawn) {
+        change(cell.mismatched, 1);
     }
 }
 
@@ -219,6 +275,24 @@ LedFrame FrameScaler::frame_of(const Cell& cell) const {
 bool FrameScaler::drawn_as_leds() const {
     return std::all_of(m_cells.begin(), m_cells.end(),
                        [this](const Cell& cell) { return is_led_picture(cell); });
+}
+
+bool FrameScaler::drawn_as_sheet() const {
+    std::size_t count = 0;
+    static_cast<void>(frames(count));
+    const std::size_t images = count;
+    for (std::size_t cell = 0; cell < static_cast<std::size_t>(m_columns) * m_rows; ++cell) {
+        const int index = slot(cell);
+        if (index < 0 || static_cast<std::size_t>(index) >= m_cells.size()) {
+            continue;
+        }
+        const Cell& at = m_cells[static_cast<std::size_t>(index)];
+        const bool padding = cell >= images && at.flat && at.first == Board_Pixel;
+        if (!padding && !is_led_picture(at)) {
+            return false;
+        }
+    }
+    return m_led > 0;
 }
 
 std::vector<LedFrame> FrameScaler::frames(std::size_t& count) const {

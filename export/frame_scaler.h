@@ -49,9 +49,33 @@ public:
     /// changes from frame to frame: each frame then costs its own pixels, not the canvas's.
     void replace(int x, int y, const Pixel16& before, const Pixel16& after);
 
+    /// What a pixel adds towards a lit cell, from 0 to 65535: its brightest channel, or with
+    /// invert its darkness, times its opacity, rounded.
+    std::uint32_t light_of(const Pixel16& pixel) const;
+
+    /// Whether the picture is one cell that cannot be an LED picture: then only the pixels'
+    /// light counts, and change_light() may stand for replace().
+    bool counts_light_alone() const { return m_led == 0 && m_columns == 1 && m_rows == 1; }
+
+    /// replace() for such a picture, given the lights of the pixel before and after: the
+    /// cheapest way a GIF's canvas follows its frames.
+    void change_light(int x, int y, std::uint32_t before, std::uint32_t after) {
+        if (before != after) {
+            count_area(m_cells.front(), x, y, std::uint64_t{after} - before);
+        }
+    }
+
+    /// add() for a whole row of such a picture, given its pixels' lights: summed along the row
+    /// first, then over the rows the row covers.
+    void add_light_row(int y, const std::uint32_t* lights);
+
     /// Whether every cell is drawn as motifs-export draws an image (see ImportOptions): of two
     /// ways to cut a sheet, the one it wrote.
     bool drawn_as_leds() const;
+
+    /// Whether the cells are a sheet motifs-export wrote: each an LED picture, or flat board
+    /// that ends its last row, the first an LED picture.
+    bool drawn_as_sheet() const;
 
     /// The frames of the cells, in order, but for the last row's flat cells at its end when
     /// there are several rows, up to `most`; `count` is told how many there are in all.
@@ -75,9 +99,20 @@ private:
         Pixel16 first;
     };
 
+    // Where one pixel column (or row) of the picture falls: its cell's column (or row), and
+    // the pixel's place within the cell.
+    struct Place {
+        int cell = 0;
+        int local = 0;
+    };
+
     static std::vector<Span> spans(int size);
+    static std::vector<Place> places(int cell_size, int cells);
     Cell* cell_at(int x, int y, int& local_x, int& local_y);
-    void count(Cell& cell, int local_x, int local_y, const Pixel16& pixel, bool remove);
+    // Adds `light` (or takes it away, the unsigned sums wrapping) over the grid cells the
+    // pixel covers.
+    void count_area(Cell& cell, int local_x, int local_y, std::uint64_t light);
+    void count_leds(Cell& cell, int local_x, int local_y, const Pixel16& pixel, bool remove);
     int slot(std::size_t cell) const;
     LedFrame frame_of(const Cell& cell) const;
     bool is_led_picture(const Cell& cell) const;
@@ -95,6 +130,8 @@ private:
     std::size_t m_last_row_start;
     std::vector<Span> m_x_spans;
     std::vector<Span> m_y_spans;
+    std::vector<Place> m_x_places; // for each pixel column of the picture
+    std::vector<Place> m_y_places;
     std::vector<Cell> m_cells;
 };
 

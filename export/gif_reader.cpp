@@ -91,12 +91,29 @@ struct Area {
 // frame costs the pixels it touches.
 class Canvas final {
 public:
+    // A part of the canvas kept to be put back: its pixels, or their lights alone.
+    struct Saved {
+        std::vector<Rgba> pixels;
+        std::vector<std::uint16_t> lights;
+    };
+
     Canvas(int width, int height, const ImportOptions& options)
-        : m_width(width), m_height(height),
-          m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-          m_scaler(width, height, 1, 1, 1, options) {
+        : m_width(width), m_height(height), m_scaler(width, height, 1, 1, 1, options),
+          m_light_alone(m_scaler.counts_light_alone()) {
         m_scaler.fill(widened(Rgba{}));
+        // A picture that cannot be an LED picture needs its pixels' lights alone: two bytes a
+        // pixel instead of four.
+        const std::size_t pixels =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        if (m_light_alone) {
+            m_lights.assign(pixels, static_cast<std::uint16_t>(light(Rgba{})));
+        } else {
+            m_pixels.assign(pixels, Rgba{});
+        }
     }
+
+    /// What `pixel` adds towards a lit cell.
+    std::uint32_t light(const Rgba& pixel) const { return m_scaler.light_of(widened(pixel)); }
 
     Area clipped(long left, long top, long width, long height) const {
         const auto clip = [](long value, int most) {
@@ -106,34 +123,52 @@ public:
                 clip(top + height, m_height)};
     }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
-    const Rgba& at(int x, int y) const { return m_pixels[index(x, y)]; }
-    void set(int x, int y, const Rgba& pixel) {
-        Rgba& old = m_pixels[index(x, y)];
-        m_scaler.replace(x, y, widened(old), widened(pixel));
-        old = pixel;
+    int width() const { return m_width; }
+    // Paints `pixel`, whose light is `pixel_light`, at (x, y).
+    void set(int x, int y, const Rgba& pixel, std::uint32_t pixel_light) {
+        const std::size_t at = index(x, y);
+        if (m_light_alone) {
+            m_scaler.change_light(x, y, m_lights[at], pixel_light);
+            m_lights[at] = static_cast<std::uint16_t>(pixel_light);
+            return;
+        }
+        Rgba& old = m_pixels[at];
+        if (old != pixel) { // a frame drawn over its like costs nothing more
+            m_scaler.replace(x, y, widened(old), widened(pixel));
+            old = pixel;
+        }
     }
     // The pixels of `area`, row by row, to put back later.
-    std::vector<Rgba> save(const Area& area) const {
-        std::vector<Rgba> saved;
+    Saved save(const Area& area) const {
+        Saved saved;
         for (int y = area.top; y < area.bottom; ++y) {
             for (int x = area.left; x < area.right; ++x) {
-                saved.push_back(at(x, y));
+                if (m_light_alone) {
+                    saved.lights.push_back(m_lights[index(x, y)]);
+                } else {
+                    saved.pixels.push_back(m_pixels[index(x, y)]);
+                }
             }
         }
         return saved;
     }
-    void restore(const Area& area, const std::vector<Rgba>& saved) {
+    void restore(const Area& area, const Saved& saved) {
         std::size_t next = 0;
         for (int y = area.top; y < area.bottom; ++y) {
-            for (int x = area.left; x < area.right; ++x) {
-                set(x, y, saved[next++]);
+            for (int x = area.left; x < area.right; ++x, ++next) {
+                if (m_light_alone) {
+                    set(x, y, {}, saved.lights[next]);
+                } else {
+                    set(x, y, saved.pixels[next], 0);
+                }
             }
         }
     }
     void clear(const Area& area) {
+        const std::uint32_t clear_light = light(Rgba{});
         for (int y = area.top; y < area.bottom; ++y) {
             for (int x = area.left; x < area.right; ++x) {
-                set(x, y, {});
+                set(x, y, {}, clear_light);
             }
         }
     }
@@ -150,8 +185,10 @@ private:
 
     int m_width;
     int m_height;
-    std::vector<Rgba> m_pixels;
     FrameScaler m_scaler;
+    bool m_light_alone;                  // the scaler needs the pixels' lights alone
+    std::vector<Rgba> m_pixels;          // otherwise the pixels themselves
+    std::vector<std::uint16_t> m_lights; // each pixel's light, to take away when it changes
 };
 
 // Reads the pixels of the frame whose descriptor was just read and paints them on `canvas`:
@@ -166,6 +203,17 @@ FileResult paint_frame(GifFileType* gif, const PictureSource& source, std::size_
                       " of the GIF has no colour table, nor has the file");
     }
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+    // Each index's colour and light once a frame, not once a pixel; past the table, black.
+    std::array<Rgba, 256> paints{};
+    std::array<std::uint32_t, 256> lights{};
+    for (std::size_t index = 0; index < paints.size(); ++index) {
+        paints[index] = {0, 0, 0, 255};
+        if (static_cast<int>(index) < colours->ColorCount) {
+            const GifColorType& colour = colours->Colors[index];
+            paints[index] = {colour.Red, colour.Green, colour.Blue, 255};
+        }
+        lights[index] = canvas.light(paints[index]);
+    }
     // Interlaced rows come in four passes: every 8th from 0, every 8th from 4, every 4th from
     // 2, every 2nd from 1.
     static constexpr int Pass_Start[] = {0, 4, 2, 1};
@@ -178,19 +226,20 @@ FileResult paint_frame(GifFileType* gif, const PictureSource& source, std::size_
             if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
                 return giflib_failed(source, gif->Error, "inside frame " + std::to_string(number));
             }
-            for (int x = 0; x < frame.Width; ++x) {
+            const int canvas_y = frame.Top + y;
+            if (!canvas.contains(0, canvas_y)) {
+                continue;
+            }
+            // Only the part of the row on the canvas.
+            const int first = std::max(0, -frame.Left);
+            const int last = std::min(frame.Width, canvas.width() - frame.Left);
+            for (int x = first; x < last; ++x) {
                 const int index = line[static_cast<std::size_t>(x)];
-                const int canvas_x = frame.Left + x;
-                const int canvas_y = frame.Top + y;
-                if (index == transparent || !canvas.contains(canvas_x, canvas_y)) {
+                if (index == transparent) {
                     continue;
                 }
-                if (index >= colours->ColorCount) {
-                    canvas.set(canvas_x, canvas_y, {0, 0, 0, 255});
-                    continue;
-                }
-                const GifColorType& colour = colours->Colors[index];
-                canvas.set(canvas_x, canvas_y, {colour.Red, colour.Green, colour.Blue, 255});
+                canvas.set(frame.Left + x, canvas_y, paints[static_cast<std::size_t>(index)],
+                           lights[static_cast<std::size_t>(index)]);
             }
         }
     }
@@ -330,8 +379,8 @@ FileResult import_gif(PictureSource& source, const ImportOptions& options, std::
         if (!source.spend(std::uint64_t(frame.Width) * std::uint64_t(frame.Height) + disposed)) {
             return beyond_the_run();
         }
-        const std::vector<Rgba> previous =
-            control.DisposalMode == DISPOSE_PREVIOUS ? canvas.save(area) : std::vector<Rgba>();
+        const Canvas::Saved previous =
+            control.DisposalMode == DISPOSE_PREVIOUS ? canvas.save(area) : Canvas::Saved{};
         const FileResult painted =
             frame.Width == 0 || frame.Height == 0
                 ? skip_frame(gif.get(), source, number)

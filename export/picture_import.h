@@ -41,6 +41,9 @@ struct ImportOptions {
     // A GIF's frame becomes one image whatever its delay, instead of one image for each time
     // unit it is shown.
     bool frame_per_image = false;
+    // Without grid_columns, a PNG that is a sheet as motifs-export draws one is read as its
+    // columns: every cut into square cells of whole LEDs is tried, the largest that fits wins.
+    bool find_grid = false;
 };
 
 inline constexpr int Threshold_Min = 0;

@@ -95,11 +95,12 @@ bool read_header(png_structp png, png_infop info, Geometry* geometry) {
     return true;
 }
 
-// Reads every row into `scaler`, and into `other` when there is one. An interlaced picture is read
+// Reads every row into each of the `count` scalers. An interlaced picture is read
 // pass by pass as libpng hands the passes over, each pixel put where it belongs: the average does
 // not mind the order.
-bool read_rows(png_structp png, const Geometry* geometry, png_bytep row, FrameScaler* scaler,
-               FrameScaler* other, const PictureSource* source) {
+bool read_rows(png_structp png, const Geometry* geometry, png_bytep row,
+               FrameScaler* const* scalers, std::size_t count, std::uint32_t* lights,
+               const PictureSource* source) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }
@@ -117,6 +118,19 @@ bool read_rows(png_structp png, const Geometry* geometry, png_bytep row, FrameSc
                 png_error(png, "cancelled");
             }
             png_read_row(png, row, nullptr);
+            if (lights != nullptr) {
+                // One picture, no LED picture: only the lights count, a row at a time.
+                for (png_uint_32 x = 0; x < columns; ++x) {
+                    const png_bytep at = row + std::size_t{8} * x;
+                    const auto channel = [at](int index) {
+                        return static_cast<std::uint16_t>(at[2 * index] << 8 | at[2 * index + 1]);
+                    };
+                    lights[x] =
+                        scalers[0]->light_of({channel(0), channel(1), channel(2), channel(3)});
+                }
+                scalers[0]->add_light_row(static_cast<int>(pass_row), lights);
+                continue;
+            }
             const png_uint_32 y =
                 geometry->interlaced ? PNG_ROW_FROM_PASS_ROW(pass_row, pass) : pass_row;
             for (png_uint_32 pass_column = 0; pass_column < columns; ++pass_column) {
@@ -127,9 +141,8 @@ bool read_rows(png_structp png, const Geometry* geometry, png_bytep row, FrameSc
                     return static_cast<std::uint16_t>(at[2 * index] << 8 | at[2 * index + 1]);
                 };
                 const Pixel16 pixel{channel(0), channel(1), channel(2), channel(3)};
-                scaler->add(static_cast<int>(x), static_cast<int>(y), pixel);
-                if (other != nullptr) {
-                    other->add(static_cast<int>(x), static_cast<int>(y), pixel);
+                for (std::size_t scaler = 0; scaler < count; ++scaler) {
+                    scalers[scaler]->add(static_cast<int>(x), static_cast<int>(y), pixel);
                 }
             }
         }
@@ -244,10 +257,42 @@ FileResult import_png(PictureSource& source, const ImportOptions& options, std::
     if (row_of_fewer) {
         one_row.emplace(height, height, width / height, 1, most, options);
     }
+    // Asked to find the sheet: every cut into square cells of whole LEDs is read beside the
+    // picture whole, and the largest whose cells are LED pictures wins.
+    std::vector<FrameScaler> cuts;
+    if (options.grid_columns == 0 && options.find_grid) {
+        for (int cell = std::min(width, height); cell >= Grid_Columns + 1 && cuts.size() < 8;
+             --cell) {
+            if (cell % (Grid_Columns + 1) == 0 && width % cell == 0 && height % cell == 0 &&
+                (cell < width || cell < height) && width / cell <= Image_Max) {
+                cuts.emplace_back(cell, cell, width / cell, height / cell, most, options);
+            }
+        }
+    }
+    std::vector<FrameScaler*> scalers{&scaler};
+    if (one_row) {
+        scalers.push_back(&*one_row);
+    }
+    for (FrameScaler& cut : cuts) {
+        scalers.push_back(&cut);
+    }
     std::vector<png_byte> row(std::size_t{8} * geometry.width);
-    if (!read_rows(reader.png(), &geometry, row.data(), &scaler, one_row ? &*one_row : nullptr,
-                   &source)) {
+    std::vector<std::uint32_t> lights;
+    if (scalers.size() == 1 && scaler.counts_light_alone() && !geometry.interlaced) {
+        lights.resize(geometry.width);
+    }
+    if (!read_rows(reader.png(), &geometry, row.data(), scalers.data(), scalers.size(),
+                   lights.empty() ? nullptr : lights.data(), &source)) {
         return libpng_failed(input);
+    }
+    for (const FrameScaler& cut : cuts) {
+        if (cut.drawn_as_sheet()) {
+            std::size_t count = 0;
+            const std::vector<LedFrame> read = cut.frames(count);
+            frames.frames.insert(frames.frames.end(), read.begin(), read.end());
+            frames.more = frames.more || count > most;
+            return FileResult::success();
+        }
     }
     if (row_alone && !scaler.drawn_as_leds()) {
         const std::string fitting = fitting_columns(width, height);

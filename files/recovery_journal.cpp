@@ -128,11 +128,12 @@ std::string host_name() {
         return "unknown";
     }
     std::string kept;
-    // Only the bytes a file name may hold whatever the file system: the rest as '_'.
+    // Only the bytes a file name may hold whatever the file system, the rest as '-': never
+    // '_', which parts the name's fields, so that the user's id is found after the first one.
     for (const char c : std::string_view(name.data())) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                            (c >= '0' && c <= '9') || c == '.' || c == '-';
-        kept.push_back(plain ? c : '_');
+        kept.push_back(plain ? c : '-');
     }
     if (kept.empty() || kept.front() == '.' || kept.front() == '-') {
         kept.insert(kept.begin(), 'h');

@@ -39,9 +39,8 @@ void draw_picture(QImage& picture, const LitCells& lit) {
     const QRgb colours[] = {White.rgb(), Red.rgb()};
     for (int row = 0; row < Grid_Rows; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
-            const QRgb colour =
-                colours[lit[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] ? 1
-                                                                                             : 0];
+            const bool on = lit[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            const QRgb colour = colours[on ? 1 : 0];
             for (int y = 0; y < Cell; ++y) {
                 auto* line = reinterpret_cast<QRgb*>(picture.scanLine(1 + row * Pitch + y));
                 std::fill_n(line + 1 + column * Pitch, Cell, colour);

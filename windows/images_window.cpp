@@ -40,7 +40,7 @@ ImagesWindow::ImagesWindow(const Scene& scene, ImageStrip::Handlers handlers, QW
     m_strip->installEventFilter(this);
 }
 
-void ImagesWindow::take_commands(const CommandTable& commands, std::function<void()> close_by_key) {
+void ImagesWindow::take_commands(CommandTable& commands, std::function<void()> close_by_key) {
     m_commands = &commands;
     commands.serve(this);
     auto* close = new QAction(u"Close"_s, this);

@@ -27,7 +27,7 @@ public:
 
     /// The main window's commands work here too, by their keys, and those on the current
     /// image are its right click's menu. Escape and Ctrl+W run `close_by_key`.
-    void take_commands(const CommandTable& commands, std::function<void()> close_by_key);
+    void take_commands(CommandTable& commands, std::function<void()> close_by_key);
 
     /// The scene may have changed: the strip shows it again, if the window is on screen, and
     /// once more when the event in hand has been handled.

@@ -12,7 +12,7 @@ namespace motifs {
 namespace {
 
 // The grid drawn a row a string, '#' lit, top row first.
-LitCells drawn(const std::array<std::string_view, 6>& rows) {
+LitCells drawn(const std::array<std::string_view, Grid_Rows>& rows) {
     LitCells lit{};
     for (std::size_t row = 0; row < rows.size(); ++row) {
         for (std::size_t column = 0; column < rows[row].size(); ++column) {
@@ -26,7 +26,7 @@ LitCells drawn(const std::array<std::string_view, 6>& rows) {
 TEST(LiveFrame, EncodesTheRowsAndTheirCrc) {
     const struct {
         const char* name;
-        std::array<std::string_view, 6> rows;
+        std::array<std::string_view, Grid_Rows> rows;
         LiveFrame frame;
     } cases[] = {
         {"all dark",

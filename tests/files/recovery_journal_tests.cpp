@@ -314,9 +314,10 @@ TEST(RecoveryJournalDirectory, AJournalBeingWrittenIsNeverOfferedNorUnreadable) 
         }
     });
     // A window starting meanwhile, again and again: the journal is there or not yet, and when
-    // there it is whole and its window's.
+    // there it is whole and its window's. The looks go on until some saw it, as the writer may
+    // not have begun before the first ones.
     int seen = 0;
-    for (int look = 0; look < 300; ++look) {
+    for (int look = 0; look < 300 || (seen == 0 && look < 1000000); ++look) {
         for (const JournalEntry& entry : list_journals(dir.path())) {
             ++seen;
             EXPECT_TRUE(entry.running) << look;
@@ -383,6 +384,69 @@ TEST(RecoveryJournalFaults, EveryFailedCallLeavesTheOldOrTheNewJournal) {
         }
         // Nothing but the journal is left beside it, whatever failed.
         EXPECT_EQ(testing::list_directory(dir.path()), id + Journal_Extension + "\n") << fail_at;
+    }
+}
+
+} // namespace
+} // namespace motifs
+
+namespace motifs {
+namespace {
+
+// A power cut after each call of a journal's write in turn, simulated by dropping what was not
+// flushed: bytes written but not yet flushed by the cut may be lost from any point on, and a
+// name given but its directory not yet flushed may be the old one again. Whatever the cut
+// keeps, the reader finds the old drawing, the new one, or a file it refuses; never a mix.
+TEST(RecoveryJournalFaults, APowerCutAfterAnyCallLeavesTheOldOrTheNewJournalOrNone) {
+    const TempDir dir;
+    const std::string path = journal_path(dir.path(), id_of("cut", static_cast<long>(::getuid())));
+    const JournalContent old_content = sample(1);
+    const JournalContent new_content = sample(2);
+    const std::string old_bytes = format_journal(old_content);
+    const std::string new_bytes = format_journal(new_content);
+    ASSERT_TRUE(write_file_atomically(path, old_bytes).ok());
+    g_fail_at = 0;
+    g_calls = 0;
+    g_seen.clear();
+    system_calls::set_filter(failing_call);
+    ASSERT_TRUE(write_file_atomically(path, new_bytes).ok());
+    system_calls::set_filter(nullptr);
+    const std::vector<std::string> calls = g_seen;
+    for (std::size_t cut = 0; cut <= calls.size(); ++cut) {
+        bool data_flushed = false;
+        bool named = false;
+        bool named_after_a_flush = false;
+        for (std::size_t index = 0; index < cut; ++index) {
+            const std::string& call = calls[index];
+            if (call == "fsync" && !named) {
+                data_flushed = true;
+            } else if (call == "linkat" || call == "renameat") {
+                named = true;
+                named_after_a_flush = data_flushed;
+            }
+        }
+        // What the journal's name can hold after the cut.
+        std::vector<std::string> kept{old_bytes};
+        if (named) {
+            if (named_after_a_flush) {
+                kept.push_back(new_bytes);
+            } else {
+                // The name may be the new file's while its bytes were lost from anywhere on.
+                for (std::size_t size = 0; size <= new_bytes.size(); size += 97) {
+                    kept.push_back(new_bytes.substr(0, size));
+                }
+            }
+        }
+        for (const std::string& bytes : kept) {
+            const JournalReading reading = parse_journal(bytes);
+            if (reading.content) {
+                EXPECT_TRUE(*reading.content == old_content || *reading.content == new_content)
+                    << "cut after call " << cut;
+            }
+        }
+        // The write flushes its bytes before it names them: a cut never leaves a torn journal
+        // under the name.
+        EXPECT_TRUE(!named || named_after_a_flush) << "cut after call " << cut;
     }
 }
 

@@ -194,7 +194,7 @@ private:
                                            .toHex(' '));
         }
         QStringList lines;
-        for (std::size_t row = 1; row <= 6; ++row) {
+        for (std::size_t row = 1; row <= std::size_t{Grid_Rows}; ++row) {
             QString line;
             for (int column = 0; column < Grid_Columns; ++column) {
                 line += (frame[row] & (32 >> column)) != 0 ? u'#' : u'.';

@@ -153,6 +153,20 @@ private slots:
         QCOMPARE(images()->accessibleDescription(), u"There is nothing to undo"_s);
     }
 
+    // A command added once the window is there (as live preview's is) has its key there too.
+    void a_command_added_later_runs_there_too() {
+        int runs = 0;
+        m_f->window.commands().add(
+            {u"later"_s, u"Later"_s, {Qt::CTRL | Qt::ALT | Qt::Key_L}, [&runs] {
+                 ++runs;
+             }});
+        images()->activateWindow();
+        QTRY_VERIFY(images()->isActiveWindow());
+        strip()->setFocus();
+        QTest::keyClick(strip(), Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(runs, 1);
+    }
+
     void keys_close_it_data() {
         QTest::addColumn<QKeySequence>("key");
         QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
