@@ -11,6 +11,7 @@
 #include "files/file_result.h"
 #include "files/pending_files.h"
 #include "files/standard_streams.h"
+#include "files/version_notice.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int main(int argc, char* argv[]) {
         return finish(motifs::Exit_Success);
     case ImportCommandLine::Action::Version:
         std::fputs("motifs-import (motifs) " MOTIFS_VERSION "\n", stdout);
+        std::fputs(motifs::Version_Notice, stdout);
         return finish(motifs::Exit_Success);
     case ImportCommandLine::Action::Import:
         break;

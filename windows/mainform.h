@@ -147,6 +147,10 @@ private:
     void type_image_number(int image);
     /// The scene on view may have changed: the Images window follows.
     void images_changed();
+    /// Ctrl+T: shows the Images window, or closes it when it is the active window.
+    void images_command();
+    /// Closes the Images window and gives the grid the focus back.
+    void close_images();
 
     ColourButton* led(int row, int column) const { return m_leds[row - First_Grid_Row][column]; }
 

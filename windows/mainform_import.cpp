@@ -57,7 +57,8 @@ void Mainform::import_picture_file(const QString& path, const ImportOptions& cho
                 return;
             }
             if (!outcome.ok()) {
-                show_message(this, QString::fromStdString(outcome.result.message()));
+                show_outside_message(this, u"picture"_s,
+                                     QString::fromStdString(outcome.result.message()));
                 if (again_on_failure) {
                     show_import_dialog();
                 }
@@ -65,8 +66,9 @@ void Mainform::import_picture_file(const QString& path, const ImportOptions& cho
             }
             m_editor.replace_images(imported.Motifs, imported.Nombre_Images);
             if (outcome.images_left && !first_chosen) {
-                show_message(this, u"The picture holds more than %1 images; its first %1 are "
-                                   "the scene's images."_s.arg(Image_Max));
+                show_outside_message(this, u"picture"_s,
+                                     u"The picture holds more than %1 images; its first %1 are "
+                                     "the scene's images."_s.arg(Image_Max));
             }
         });
 }

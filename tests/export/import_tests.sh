@@ -551,7 +551,10 @@ case_help_and_version() {
     grep -q '^Usage: motifs-import \[OPTION\]... PICTURE...$' "$work/stdout" || fail "no usage"
     run --version
     expect_status 0 --version
-    [[ $(cat "$work/stdout") == "motifs-import (motifs) $version" ]] || fail "version line"
+    [[ $(head -n 1 "$work/stdout") == "motifs-import (motifs) $version" ]] || fail "version line"
+    # Then the copyright and the licence, as GNU's standards ask.
+    [[ $(sed -n 2p "$work/stdout") == "Copyright (C) "* && $(sed -n 3p "$work/stdout") == "License MIT"* ]] ||
+        fail "no copyright and licence: $(cat "$work/stdout")"
     # --help acts as soon as it is met.
     run --help --threshold 500
     expect_status 0 "--help first"

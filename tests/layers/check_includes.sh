@@ -1,40 +1,84 @@
 #!/usr/bin/env bash
-# The layers' include rules, checked on the sources as they stand:
-#   scene/   plain C++: no files/, windows/, app/, export/, no Qt
-#   files/   plain C++ on scene/: no windows/, app/, export/, no Qt
-#   export/  plain C++ on scene/ and files/: no windows/, app/, no Qt
-#   windows/ on scene/, files/ and Qt: no app/, export/ but the picture import's library and
-#            the export's formats
-# and nowhere a path that climbs out of its folder ("../"), which would get round the include
-# roots the build gives each layer.
+# The layers' include rules, checked on the sources as they stand: each layer may include the
+# layers it is built on, Qt when it is a Qt layer, and single headers of another layer where the
+# rules name them; nowhere a path that climbs out of its folder ("../"), which would get round
+# the include roots the build gives each layer. docs/ARCHITECTURE.md's table says the same in
+# words; tests/layers/check_map.py holds the two together.
 #
 #   check_includes.sh check TOP   checks the sources under TOP; fails naming each bad include
 #   check_includes.sh self-test   shows that every rule catches what it should, and no more
+#   check_includes.sh rules       prints the rules, a layer a line:
+#                                 LAYER: uses=L1,L2 qt=yes|no headers=H1,H2
 set -euo pipefail
 
 qt='<(Q[A-Za-z]|q[a-z0-9_]*\.h>)'
 
-forbidden_for() {
+layers=(scene files export windows app)
+
+# uses LAYER: the layers LAYER may include.
+uses() {
     case $1 in
-    scene) echo "\"(files|windows|app|export)/|$qt" ;;
-    files) echo "\"(windows|app|export)/|$qt" ;;
-    export) echo "\"(windows|app)/|$qt" ;;
-    windows) echo "\"(app|export)/" ;;
+    scene) echo "" ;;
+    files) echo "scene" ;;
+    export) echo "scene files" ;;
+    windows) echo "scene files" ;;
+    app) echo "scene files windows" ;;
     esac
+}
+
+# uses_qt LAYER: yes when LAYER is built on Qt.
+uses_qt() {
+    case $1 in
+    windows | app) echo yes ;;
+    *) echo no ;;
+    esac
+}
+
+# headers LAYER: the single headers of another layer that LAYER may include.
+headers() {
+    case $1 in
+    windows) echo "export/picture_import.h export/formats.h" ;;
+    *) echo "" ;;
+    esac
+}
+
+forbidden_for() {
+    local layer=$1 other folders=()
+    for other in "${layers[@]}"; do
+        [[ $other == "$layer" || " $(uses "$layer") " == *" $other "* ]] || folders+=("$other")
+    done
+    local pattern
+    pattern="\"($(IFS='|'; echo "${folders[*]}"))/"
+    [[ $(uses_qt "$layer") == yes ]] || pattern+="|$qt"
+    echo "$pattern"
 }
 
 # The includes a layer may have although forbidden_for names their folder.
 allowed_for() {
-    case $1 in
-    windows) echo '"export/(picture_import|formats)\.h"' ;;
-    *) echo '^$' ;;
-    esac
+    local list
+    list=$(headers "$1")
+    if [[ -z $list ]]; then
+        echo '^$'
+        return
+    fi
+    list=${list//./\\.}
+    echo "\"(${list// /|})\""
+}
+
+rules() {
+    local layer list
+    for layer in "${layers[@]}"; do
+        list=$(uses "$layer")
+        printf '%s: uses=%s qt=%s headers=' "$layer" "${list// /,}" "$(uses_qt "$layer")"
+        list=$(headers "$layer")
+        printf '%s\n' "${list// /,}"
+    done
 }
 
 # check TOP: prints every bad include as FILE:LINE: text; the status says whether there was one.
 check() {
     local top=$1 layer bad=0 found
-    for layer in scene files export windows; do
+    for layer in "${layers[@]}"; do
         [ -d "$top/$layer" ] || continue
         local pattern
         pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*($(forbidden_for "$layer")|[\"<][^\">]*\.\./)"
@@ -89,6 +133,9 @@ self_test() {
     expect 1 windows '#include "export/command_line.h"' || failures=$((failures + 1))
     expect 0 windows '#include "export/formats.h"' || failures=$((failures + 1))
     expect 1 windows '#include "../scene/scene.h"' || failures=$((failures + 1))
+    expect 0 app '#include "windows/mainform.h"' || failures=$((failures + 1))
+    expect 0 app '#include <QApplication>' || failures=$((failures + 1))
+    expect 1 app '#include "export/picture_import.h"' || failures=$((failures + 1))
     # Only the start of an include line counts: a comment that names a layer is no include.
     expect 0 scene '// the window (windows/mainform.h) shows this' || failures=$((failures + 1))
     return "$failures"
@@ -97,8 +144,9 @@ self_test() {
 case ${1:-} in
 check) check "$2" ;;
 self-test) self_test ;;
+rules) rules ;;
 *)
-    echo "usage: $0 check TOP | self-test" >&2
+    echo "usage: $0 check TOP | self-test | rules" >&2
     exit 2
     ;;
 esac

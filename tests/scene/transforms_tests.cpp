@@ -24,7 +24,7 @@ using Grid = std::vector<std::string>; // grid rows 1..6, '#' for 1, '.' for 0, 
 class TransformTest : public EditorTest {
 protected:
     void draw(std::int16_t image, const Grid& grid) {
-        for (int row = 0; row < 6; ++row) {
+        for (int row = 0; row < Grid_Rows; ++row) {
             for (int column = 0; column < Grid_Columns; ++column) {
                 const char c =
                     grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];

@@ -348,6 +348,9 @@ private:
                 *shown == m_f->image(image),
                 qPrintable(u"%1: thumbnail %2 shows %3, image %2 is %4"_s.arg(how).arg(image).arg(
                     shown->join(u'/'), m_f->image(image).join(u'/'))));
+            // A screen reader hears what is drawn (the name its thumbnail's interface gives).
+            QCOMPARE(strip()->image_name(image),
+                     u"Image %1, %2 lit"_s.arg(image).arg(shown->join(QString()).count(u'#')));
             const bool marked = picture.pixelColor(tile.topLeft() + QPoint(1, 1)) == mark;
             QVERIFY2(marked == (image == m_f->scene.Image_Courante),
                      qPrintable(u"%1: thumbnail %2 %3 marked, the current image is %4"_s.arg(how)

@@ -78,7 +78,8 @@ private slots:
     void it_follows_cells_images_and_playback() {
         activate_main_window();
         m_f->click_led(6, 5);
-        QCOMPARE(names()[1], u"Image 2, 3 lit"_s);
+        // Once the click is handled: the name says what the thumbnail shows.
+        QTRY_COMPARE(names()[1], u"Image 2, 3 lit"_s);
         QTest::keyClick(m_f->led(6, 5), Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(names().size(), 6);
         QCOMPARE(strip()->current(), 3);

@@ -113,7 +113,7 @@ private slots:
         QVERIFY(written.content->unsaved);
 
         // A burst of changes is one write.
-        for (int column = 0; column < 6; ++column) {
+        for (int column = 0; column < Grid_Columns; ++column) {
             fixture.main.click_led(4, column);
         }
         QTRY_COMPARE_WITH_TIMEOUT(g_commits.load(), 2, 1000);
@@ -242,7 +242,7 @@ private slots:
             const FilterInPlace filter;
             g_refusal = c.error;
             RecoveryFixture fixture(dir.path().toStdString());
-            for (int column = 0; column < 6; ++column) {
+            for (int column = 0; column < Grid_Columns; ++column) {
                 fixture.main.click_led(3, column);
                 fixture.recovery->journal().wait_written();
             }
