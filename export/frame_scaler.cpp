@@ -165,12 +165,12 @@ void FrameScaler::count(Cell& cell, int local_x, int local_y, const Pixel16& pix
     }
 }
 
-LedFrame FrameScaler::frame_of(const Cell& cell) const {
+LitCells FrameScaler::frame_of(const Cell& cell) const {
     const bool leds = m_led > 0 && cell.off_board == 0;
     // A whole cell's weights, in sixths of a pixel each way, add up to its pixels.
     const std::uint64_t area =
         static_cast<std::uint64_t>(m_cell_width) * static_cast<std::uint64_t>(m_cell_height);
-    LedFrame frame{};
+    LitCells frame{};
     for (int row = 0; row < Grid_Rows; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
             const std::uint64_t sum = leds ? cell.led[row][column] : cell.area[row][column];
@@ -190,7 +190,7 @@ bool FrameScaler::drawn_as_leds() const {
                                     [](const Cell& cell) { return cell.off_board == 0; });
 }
 
-std::vector<LedFrame> FrameScaler::frames(std::size_t& count) const {
+std::vector<LitCells> FrameScaler::frames(std::size_t& count) const {
     count = static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
     if (m_rows > 1) {
         // motifs-export fills the rest of its last row with board; the row's first cell is
@@ -203,7 +203,7 @@ std::vector<LedFrame> FrameScaler::frames(std::size_t& count) const {
             --count;
         }
     }
-    std::vector<LedFrame> result;
+    std::vector<LitCells> result;
     const std::size_t kept = std::min(count, m_most);
     result.reserve(kept);
     for (std::size_t cell = 0; cell < kept; ++cell) {

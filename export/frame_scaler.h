@@ -18,8 +18,8 @@ struct Pixel16 {
     bool operator==(const Pixel16&) const = default;
 };
 
-/// Turns a picture cut into cells of one size, laid out in rows from the top left, into one
-/// LedFrame a cell, as ImportOptions describes, from its pixels given one at a time in any
+/// Turns a picture cut into cells of one size, laid out in rows from the top left, into the
+/// LitCells of each cell, as ImportOptions describes, from its pixels given one at a time in any
 /// order. Only the cells that can become frames are kept: the first `most`, and those of the
 /// last row, which decide whether the sheet ends in padding.
 class FrameScaler final {
@@ -44,7 +44,7 @@ public:
 
     /// The frames of the cells, in order, but for the last row's flat cells at its end when
     /// there are several rows, up to `most`; `count` is told how many there are in all.
-    std::vector<LedFrame> frames(std::size_t& count) const;
+    std::vector<LitCells> frames(std::size_t& count) const;
 
 private:
     // Where one pixel column (or row) of a cell falls among the six grid columns: the parts
@@ -55,8 +55,8 @@ private:
         std::uint8_t weight[Grid_Columns] = {};
     };
     struct Cell {
-        std::uint64_t area[Grid_Rows][Grid_Columns] = {}; // weighted brightness, whole cell
-        std::uint64_t led[Grid_Rows][Grid_Columns] = {};  // brightness of each LED's disc
+        std::uint64_t area[Grid_Rows][Grid_Columns] = {};       // weighted brightness, whole cell
+        std::uint64_t led[Grid_Rows][Grid_Columns] = {};        // brightness of each LED's disc
         std::uint64_t led_pixels[Grid_Rows][Grid_Columns] = {}; // the pixels of the disc
         std::uint64_t off_board = 0; // pixels outside the LEDs not the board's colour
         bool flat = true;            // every pixel is the first one's colour
@@ -68,7 +68,7 @@ private:
     Cell* cell_at(int x, int y, int& local_x, int& local_y);
     void count(Cell& cell, int local_x, int local_y, const Pixel16& pixel, bool remove);
     int slot(std::size_t cell) const;
-    LedFrame frame_of(const Cell& cell) const;
+    LitCells frame_of(const Cell& cell) const;
 
     int m_cell_width;
     int m_cell_height;

@@ -115,7 +115,7 @@ public:
             }
         }
     }
-    LedFrame scaled() const {
+    LitCells scaled() const {
         std::size_t count = 0;
         return m_scaler.frames(count).front();
     }
@@ -191,7 +191,7 @@ std::string size_text(long width, long height) {
 } // namespace
 
 FileResult import_gif(std::string_view bytes, const ImportOptions& options, std::size_t most,
-                      std::vector<LedFrame>& frames) {
+                      std::vector<LitCells>& frames) {
     GifInput input{reinterpret_cast<const GifByteType*>(bytes.data()), bytes.size(), 0};
     int error = 0;
     const std::unique_ptr<GifFileType, CloseGif> gif(DGifOpen(&input, read_bytes, &error));
@@ -207,7 +207,7 @@ FileResult import_gif(std::string_view bytes, const ImportOptions& options, std:
                       ", more than the " + limit + " pixels a GIF may hold");
     }
     Canvas canvas(gif->SWidth, gif->SHeight, options);
-    std::vector<LedFrame> read;
+    std::vector<LitCells> read;
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;

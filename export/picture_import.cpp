@@ -17,7 +17,7 @@ std::string too_many_frames() {
            " frames, the most a scene holds; --first N takes the first N";
 }
 
-void fill_scene(const std::vector<LedFrame>& frames, Scene& scene) {
+void fill_scene(const std::vector<LitCells>& frames, Scene& scene) {
     Scene::Store store{};
     for (std::size_t index = 0; index < frames.size(); ++index) {
         for (int row = 0; row < Grid_Rows; ++row) {
@@ -35,7 +35,7 @@ void fill_scene(const std::vector<LedFrame>& frames, Scene& scene) {
 
 // Adds the frames of one picture to `frames`, counting against the scene's room.
 FileResult add_picture(std::string_view bytes, const std::string& name,
-                       const ImportOptions& options, std::vector<LedFrame>& frames) {
+                       const ImportOptions& options, std::vector<LitCells>& frames) {
     const std::size_t wanted =
         options.first > 0 ? static_cast<std::size_t>(options.first) : std::size_t{Image_Max};
     // One more than the room, so that a picture holding too many says so.
@@ -63,7 +63,7 @@ std::optional<PictureType> picture_type_of(std::string_view bytes) {
 }
 
 FileResult import_picture(std::string_view bytes, const ImportOptions& options, std::size_t most,
-                          std::vector<LedFrame>& frames) {
+                          std::vector<LitCells>& frames) {
     const std::optional<PictureType> type = picture_type_of(bytes);
     if (!type) {
         return FileResult::failure(FileAction::Read, {}, "neither a GIF nor a PNG picture");
@@ -84,7 +84,7 @@ FileResult read_picture_file(const std::string& path, std::string& bytes) {
 
 FileResult import_scene(const std::vector<std::string>& paths, const ImportOptions& options,
                         Scene& scene, const PictureCheck& check) {
-    std::vector<LedFrame> frames;
+    std::vector<LitCells> frames;
     std::string bytes;
     for (const std::string& path : paths) {
         if (options.first > 0 && frames.size() >= static_cast<std::size_t>(options.first)) {
@@ -114,7 +114,7 @@ bool is_too_many_frames(const FileResult& result) {
 
 FileResult import_scene_bytes(std::string_view bytes, const std::string& name,
                               const ImportOptions& options, Scene& scene) {
-    std::vector<LedFrame> frames;
+    std::vector<LitCells> frames;
     if (FileResult added = add_picture(bytes, name, options, frames); !added.ok()) {
         return added;
     }

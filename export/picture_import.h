@@ -50,19 +50,18 @@ inline constexpr std::uint64_t Png_Pixels_Max = std::uint64_t{1} << 26;
 inline constexpr std::uint64_t Gif_Pixels_Max = std::uint64_t{1} << 22;
 inline constexpr int Picture_Side_Max = 65535;
 
-/// One imported image: lit[row][column], rows from the top.
-using LedFrame = LitCells;
-
 enum class PictureType { Gif, Png };
 
 /// The type the bytes' signature names, if either.
 std::optional<PictureType> picture_type_of(std::string_view bytes);
 
+// Each imported image is the LitCells of scene/: lit[row][column], rows from the top.
+
 /// Appends the frames of a GIF, composed as a viewer shows them (disposal to the background
 /// and to the previous frame, transparency, interlace, local colour tables), until `frames`
 /// holds `most`. A failure says what is wrong and leaves `frames` as it was.
 FileResult import_gif(std::string_view bytes, const ImportOptions& options, std::size_t most,
-                      std::vector<LedFrame>& frames);
+                      std::vector<LitCells>& frames);
 
 /// Appends the image of a PNG of any colour type and depth, or with `options.grid_columns` the
 /// images of a sheet laid out as motifs-export writes one (square cells, that many a row, in
@@ -71,11 +70,11 @@ FileResult import_gif(std::string_view bytes, const ImportOptions& options, std:
 /// images), until `frames` holds `most`. A failure says what is wrong and leaves `frames` as it
 /// was.
 FileResult import_png(std::string_view bytes, const ImportOptions& options, std::size_t most,
-                      std::vector<LedFrame>& frames);
+                      std::vector<LitCells>& frames);
 
 /// Either of the two, by the signature; anything else is refused.
 FileResult import_picture(std::string_view bytes, const ImportOptions& options, std::size_t most,
-                          std::vector<LedFrame>& frames);
+                          std::vector<LitCells>& frames);
 
 /// The whole of a regular file of at most Picture_Bytes_Max bytes.
 FileResult read_picture_file(const std::string& path, std::string& bytes);

@@ -140,7 +140,7 @@ FileResult failed(const std::string& reason) {
 } // namespace
 
 FileResult import_png(std::string_view bytes, const ImportOptions& options, std::size_t most,
-                      std::vector<LedFrame>& frames) {
+                      std::vector<LitCells>& frames) {
     PngInput input{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, {}};
     const PngReader reader(input);
     if (reader.png() == nullptr || reader.info() == nullptr) {
@@ -200,7 +200,7 @@ FileResult import_png(std::string_view bytes, const ImportOptions& options, std:
     const FrameScaler& chosen =
         one_row && one_row->drawn_as_leds() && !scaler.drawn_as_leds() ? *one_row : scaler;
     std::size_t count = 0;
-    const std::vector<LedFrame> read = chosen.frames(count);
+    const std::vector<LitCells> read = chosen.frames(count);
     frames.insert(frames.end(), read.begin(), read.end());
     return FileResult::success();
 }

@@ -22,11 +22,11 @@ void require(bool condition, const char* broken) {
 }
 
 using Import = motifs::FileResult (*)(std::string_view, const motifs::ImportOptions&, std::size_t,
-                                      std::vector<motifs::LedFrame>&);
+                                      std::vector<motifs::LitCells>&);
 
 void check(Import import, std::string_view bytes, const motifs::ImportOptions& options,
            std::size_t most) {
-    std::vector<motifs::LedFrame> frames(1); // one there before, to see that it stays
+    std::vector<motifs::LitCells> frames(1); // one there before, to see that it stays
     const motifs::FileResult result = import(bytes, options, most, frames);
     if (result.ok()) {
         require(frames.size() > 1, "a good read gave no frame");
