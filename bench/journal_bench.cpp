@@ -1,6 +1,6 @@
 // What the recovery journal costs a person drawing: a click on a cell and a stroke across a
 // row, each to its repaint, in the real main window shown offscreen, its journal connected to
-// it and then not, by turns, so that both see the same window and the same machine.
+// it and then not, gesture by gesture, so that both see the same window and the same machine.
 // Between two gestures the event loop runs for a moment, as between a person's clicks: the
 // journal's timer fires there and its writer thread works while the next gesture is timed.
 // Then the journal's cost a change: the window thread's share (the hook, and the copy and
@@ -129,20 +129,20 @@ void compare(const char* what, double (*gesture)(Window&), Window& w, int rounds
     std::vector<double> off_medians;
     std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
-        double medians[2] = {};
-        // The order turns each round, so neither always comes right after the other.
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool journal = (round + turn) % 2 == 0;
-            w.journal(journal);
-            w.recovery->journal().wait_written();
-            std::vector<double> times;
-            for (int index = 0; index < gestures; ++index) {
+        // Gesture by gesture, on and off by turns (the order turning too), so that both see
+        // the machine as it is at that moment; the journal's writes, on its own thread, go on
+        // through both.
+        std::vector<double> times[2];
+        for (int index = 0; index < gestures; ++index) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool journal = (index + turn) % 2 == 0;
+                w.journal(journal);
                 // A person's pause, short: the journal's timer and writer run in it and on.
                 QTest::qWait(2);
-                times.push_back(gesture(w));
+                times[journal ? 0 : 1].push_back(gesture(w));
             }
-            medians[journal ? 0 : 1] = median(times);
         }
+        const double medians[2] = {median(times[0]), median(times[1])};
         on_medians.push_back(medians[0]);
         off_medians.push_back(medians[1]);
         ratios.push_back(medians[0] / medians[1]);

@@ -246,8 +246,9 @@ bool rate(int seconds) {
         ssize_t got = 0;
         while ((got = ::read(board, buffer.data(), buffer.size())) > 0) {
             for (ssize_t i = 0; i < got; ++i) {
-                // Frames come whole and in order: every eighth byte starts one.
-                bad += (bytes % motifs::Live_Frame_Size == 0 &&
+                // Frames come whole and in order, of the newest version, as no board says
+                // another: every tenth byte starts one.
+                bad += (bytes % motifs::Live_Frame_2_Size == 0 &&
                         buffer[static_cast<std::size_t>(i)] != motifs::Live_Frame_Start);
                 ++bytes;
             }
@@ -270,7 +271,7 @@ bool rate(int seconds) {
     change.stop();
     const double run_seconds = std::chrono::duration<double>(Clock::now() - start).count();
     ::close(board);
-    const double frames = static_cast<double>(bytes) / motifs::Live_Frame_Size;
+    const double frames = static_cast<double>(bytes) / motifs::Live_Frame_2_Size;
     std::printf("rate seconds=%.3f changes=%d frames=%.0f bad=%zu line_fps=%.1f link_fps=%.1f\n",
                 run_seconds, changes, frames, bad,
                 static_cast<double>(motifs::Live_Baud_Rate) / motifs::Live_Frame_Bits,

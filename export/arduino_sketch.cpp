@@ -42,10 +42,13 @@ constexpr std::string_view Sketch_Names[] = {
     "COLUMN_ON",
     "MATRIX_COLUMN_LEVELS",
     "MATRIX_COLUMN_PINS",
+    "MATRIX_LEFT_OVER",
     "MATRIX_ROWS",
     "MATRIX_ROW_LEVELS",
     "MATRIX_ROW_PINS",
+    "MATRIX_SCAN_CYCLES",
     "MATRIX_SLOT_BASE",
+    "MATRIX_SLOT_EXTRA",
     "ROW_ON",
     "bit",
     "image",
@@ -101,6 +104,15 @@ substitute(const std::string& text,
     return result;
 }
 
+// The sketch's text with the scan in place of its include, so that its folder needs nothing else.
+std::string with_scan(std::string_view sketch) {
+    std::string scan(Matrix_Scan);
+    replace_all(scan, Once, "");
+    std::string text(sketch);
+    replace_all(text, Scan_Include, scan);
+    return text;
+}
+
 } // namespace
 
 bool is_sketch_name(std::string_view name) {
@@ -139,6 +151,10 @@ std::string format_arduino_sketch(const std::string& name, const std::string& ar
                        {Header_Include, "#include \"" + name + ".h\"\n"},
                        {Template_Name, array},
                        {Template_Macro_Prefix, array_macro_prefix(array)}});
+}
+
+std::string format_live_sketch() {
+    return with_scan(Live_Sketch);
 }
 
 } // namespace motifs

@@ -25,4 +25,9 @@ std::string sketch_array_name(const std::string& name);
 /// in place of its include, so that the folder needs nothing beside its two files.
 std::string format_arduino_sketch(const std::string& name, const std::string& array);
 
+/// The live sketch, board/motifs_live/motifs_live.ino, with the scan in place of its include:
+/// what a folder of that one file needs to show what the window sends. Its text names no
+/// sketch, so any sketch name takes it.
+std::string format_live_sketch();
+
 } // namespace motifs

@@ -24,6 +24,7 @@ enum LongOnly : int {
     Interval_Option,
     Scale_Option,
     Grid_Option,
+    Live_Option,
 };
 
 ParsedCommandLine wrong(std::string error) {
@@ -60,6 +61,7 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
         {"interval", required_argument, nullptr, Interval_Option},
         {"scale", required_argument, nullptr, Scale_Option},
         {"grid", required_argument, nullptr, Grid_Option},
+        {"live", no_argument, nullptr, Live_Option},
         {"help", no_argument, nullptr, Help_Option},
         {"version", no_argument, nullptr, Version_Option},
         {nullptr, 0, nullptr, 0},
@@ -142,6 +144,12 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
                       : options.grid_columns) = *value;
             break;
         }
+        case Live_Option:
+            if (!once("live")) {
+                return wrong("option --live given more than once");
+            }
+            command.live = true;
+            break;
         case Help_Option:
             command.action = CommandLine::Action::Help;
             return parsed;
@@ -154,6 +162,20 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
     }
 
     command.inputs.assign(argv + optind, argv + argc);
+    if (command.live) {
+        // The live sketch shows what the window sends: it is the same for every scene.
+        if (options.format != Format::Arduino) {
+            return wrong(std::string("option --live is for the format arduino, not ") +
+                         format_name(options.format));
+        }
+        if (!command.inputs.empty()) {
+            return wrong("option --live writes the live sketch, which takes no scene file");
+        }
+        if (std::find(given.begin(), given.end(), "interval") != given.end()) {
+            return wrong("option --interval is for the player, not the live sketch (--live)");
+        }
+        return parsed;
+    }
     if (command.inputs.empty()) {
         return wrong("missing scene file");
     }
@@ -199,7 +221,8 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
 }
 
 std::string help_text() {
-    return std::string("Usage: ") + Program + " [OPTION]... SCENE...\n" +
+    return std::string("Usage: ") + Program + " [OPTION]... SCENE...\n" + "  or:  " + Program +
+           " -f arduino --live [-o FOLDER]\n" +
            "Write the object file of each SCENE: one \"LDATA \" line per image, byte for byte\n"
            "what \"Generate file\" in motifs writes; or, with --format, another format.\n"
            "\n"
@@ -218,6 +241,10 @@ std::string help_text() {
            std::to_string(Scale_Default) +
            ")\n"
            "      --grid=C       png: C images a row of the sheet; one row by default\n"
+           "      --live         arduino: the live-preview sketch, which shows what the\n"
+           "                     window sends (motifs --board), in FOLDER, " +
+           Live_Sketch_Folder + "/ unless\n" +
+           "                     given; it takes no scene\n"
            "  -o, --output=FILE  write the output of the single SCENE to FILE;\n"
            "                     with FILE -, write it to standard output; a FILE\n"
            "                     such as /dev/stdout or /dev/fd/N writes to that descriptor\n"
@@ -231,7 +258,8 @@ std::string help_text() {
            "  json   the row values, .json      motifs-export -f json vague.scn\n"
            "  png    a sheet of the images      motifs-export -f png --grid 10 vague.scn\n"
            "  gif    the scene playing, looped  motifs-export -f gif --scale 8 vague.scn\n"
-           "  arduino  a sketch folder NAME/ of NAME.ino and NAME.h for an Uno or Nano\n"
+           "  arduino  a sketch folder NAME/ of NAME.ino and NAME.h for an ATmega328P or\n"
+           "           ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio...)\n"
            "                                    motifs-export -f arduino -o wave vague.scn\n"
            "c, hex, json and arduino need every cell of the scene's images to be 0 or 1.\n"
            "\n"

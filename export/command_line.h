@@ -23,7 +23,11 @@ struct CommandLine {
     std::vector<std::string> inputs;
     std::optional<std::string> output; // from -o; "-" is standard output
     ExportOptions options;             // --format and the options of the formats
+    bool live = false;                 // --live: the live sketch's folder, from no scene
 };
+
+/// The folder `motifs-export -f arduino --live` writes without -o.
+inline constexpr char Live_Sketch_Folder[] = "motifs_live";
 
 /// A command line, or what is wrong with it (empty when nothing is). getopt may already have
 /// said what was wrong on standard error; `error` is then empty and `usage_error` true.

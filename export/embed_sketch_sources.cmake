@@ -1,9 +1,11 @@
-# Writes OUTPUT, a header holding the player sketch's template (PLAYER) and the matrix scan
-# (SCAN) as string literals, so that motifs-export carries the firmware's real source files.
+# Writes OUTPUT, a header holding the player sketch's template (PLAYER), the live sketch (LIVE)
+# and the matrix scan (SCAN) as string literals, so that motifs-export carries the firmware's
+# real source files.
 file(READ ${PLAYER} player)
+file(READ ${LIVE} live)
 file(READ ${SCAN} scan)
 set(delimiter "motifs_source")
-foreach(text IN ITEMS "${player}" "${scan}")
+foreach(text IN ITEMS "${player}" "${live}" "${scan}")
     string(FIND "${text}" ")${delimiter}\"" found)
     if(NOT found EQUAL -1)
         message(FATAL_ERROR "a sketch source holds the literal's delimiter ${delimiter}")
@@ -18,6 +20,8 @@ file(WRITE ${OUTPUT}.new
 namespace motifs {
 
 inline constexpr std::string_view Player_Template = R\"${delimiter}(${player})${delimiter}\";
+
+inline constexpr std::string_view Live_Sketch = R\"${delimiter}(${live})${delimiter}\";
 
 inline constexpr std::string_view Matrix_Scan = R\"${delimiter}(${scan})${delimiter}\";
 

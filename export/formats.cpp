@@ -126,7 +126,7 @@ FileResult format_scene(const Scene& scene, const std::string& scene_path,
         } else {
             bytes = format_c_header(
                 images, options.name.empty() ? array_name_from_path(scene_path) : options.name,
-                options.interval_ms);
+                options.interval_ms, options.program);
         }
         break;
     case Format::Png:

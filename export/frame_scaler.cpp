@@ -10,13 +10,17 @@ namespace {
 
 constexpr std::uint32_t Full = 65535;
 
-// An 8-bit value widened to 16 bits, so that 255 stays full.
-constexpr std::uint16_t widened(std::uint8_t value) {
-    return static_cast<std::uint16_t>(value * 257);
+constexpr Pixel16 painted(Paint paint) {
+    return widened(Palette[paint][0], Palette[paint][1], Palette[paint][2], 255);
 }
 
-constexpr Pixel16 Board_Pixel{widened(Palette[Board][0]), widened(Palette[Board][1]),
-                              widened(Palette[Board][2]), Full};
+constexpr Pixel16 Board_Pixel = painted(Board);
+constexpr Pixel16 Dark_Pixel = painted(Dark_Led);
+constexpr Pixel16 Lit_Pixel = painted(Lit_Led);
+
+bool is_led_colour(const Pixel16& pixel) {
+    return pixel == Dark_Pixel || pixel == Lit_Pixel;
+}
 
 // What a pixel adds towards a lit cell, from 0 to Full: its brightest channel, or with
 // `invert` the darkness of it, times its opacity, rounded.
@@ -33,12 +37,20 @@ FrameScaler::FrameScaler(int cell_width, int cell_height, int columns, int rows,
     : m_cell_width(cell_width), m_cell_height(cell_height), m_columns(columns), m_rows(rows),
       m_most(most), m_options(options),
       m_last_row_start(static_cast<std::size_t>(rows - 1) * static_cast<std::size_t>(columns)),
-      m_x_spans(spans(cell_width)), m_y_spans(spans(cell_height)) {
+      m_x_spans(spans(cell_width)), m_y_spans(spans(cell_height)),
+      m_x_places(places(cell_width, columns)), m_y_places(places(cell_height, rows)) {
     // motifs-export draws an image as 7 LEDs a side: the six, and half an LED of board all
     // round (rounded down before the first).
     if (cell_width == cell_height && cell_width % (Grid_Columns + 1) == 0) {
         m_led = cell_width / (Grid_Columns + 1);
         m_led_origin = m_led / 2;
+        const LedDrawing drawing(m_led);
+        for (int y = 0; y < m_led; ++y) {
+            for (int x = 0; x < m_led; ++x) {
+                m_disc.push_back(drawing.in_disc(x, y));
+                m_disc_pixels += drawing.in_disc(x, y) ? 1 : 0;
+            }
+        }
     }
     const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
     // Room for the first `most` and a whole last row, however the two overlap.
@@ -61,6 +73,21 @@ std::vector<FrameScaler::Span> FrameScaler::spans(int size) {
     return result;
 }
 
+std::uint32_t FrameScaler::light_of(const Pixel16& pixel) const {
+    return light(pixel, m_options.invert);
+}
+
+std::vector<FrameScaler::Place> FrameScaler::places(int cell_size, int cells) {
+    std::vector<Place> result;
+    result.reserve(static_cast<std::size_t>(cell_size) * static_cast<std::size_t>(cells));
+    for (int cell = 0; cell < cells; ++cell) {
+        for (int local = 0; local < cell_size; ++local) {
+            result.push_back({cell, local});
+        }
+    }
+    return result;
+}
+
 int FrameScaler::slot(std::size_t cell) const {
     if (cell < m_most) {
         return static_cast<int>(cell);
@@ -72,16 +99,20 @@ int FrameScaler::slot(std::size_t cell) const {
 }
 
 FrameScaler::Cell* FrameScaler::cell_at(int x, int y, int& local_x, int& local_y) {
-    const int cell_column = x / m_cell_width;
-    const int cell_row = y / m_cell_height;
-    const int index =
-        slot(static_cast<std::size_t>(cell_row) * static_cast<std::size_t>(m_columns) +
-             static_cast<std::size_t>(cell_column));
+    // Looked up, not divided: this runs for every pixel of every frame.
+    const Place& across = m_x_places[static_cast<std::size_t>(x)];
+    const Place& down = m_y_places[static_cast<std::size_t>(y)];
+    const std::size_t cell =
+        m_columns == 1 && m_rows == 1
+            ? 0
+            : static_cast<std::size_t>(down.cell) * static_cast<std::size_t>(m_columns) +
+                  static_cast<std::size_t>(across.cell);
+    const int index = cell < m_most ? static_cast<int>(cell) : slot(cell);
     if (index < 0 || static_cast<std::size_t>(index) >= m_cells.size()) {
         return nullptr;
     }
-    local_x = x - cell_column * m_cell_width;
-    local_y = y - cell_row * m_cell_height;
+    local_x = across.local;
+    local_y = down.local;
     return &m_cells[static_cast<std::size_t>(index)];
 }
 
@@ -98,7 +129,10 @@ void FrameScaler::add(int x, int y, const Pixel16& pixel) {
     } else if (cell->flat && !(pixel == cell->first)) {
         cell->flat = false;
     }
-    count(*cell, local_x, local_y, pixel, false);
+    count_area(*cell, local_x, local_y, light(pixel, m_options.invert));
+    if (m_led > 0) {
+        count_leds(*cell, local_x, local_y, pixel, false);
+    }
 }
 
 void FrameScaler::fill(const Pixel16& pixel) {
@@ -108,6 +142,10 @@ void FrameScaler::fill(const Pixel16& pixel) {
         static_cast<std::uint64_t>(m_cell_width) * static_cast<std::uint64_t>(m_cell_height);
     const std::uint64_t led_area = static_cast<std::uint64_t>(m_led) * m_led;
     const bool lights_leds = m_led > 0 && !(pixel == Board_Pixel);
+    const std::uint64_t discs = Grid_Rows * Grid_Columns * m_disc_pixels;
+    const std::uint64_t mismatched =
+        m_led == 0 ? 0
+                   : (pixel == Board_Pixel ? 0 : area - discs) + (is_led_colour(pixel) ? 0 : discs);
     for (Cell& cell : m_cells) {
         cell = Cell{};
         cell.seen = true;
@@ -119,58 +157,107 @@ void FrameScaler::fill(const Pixel16& pixel) {
                 cell.led_pixels[row][column] = lights_leds ? led_area : 0;
             }
         }
-        cell.off_board = lights_leds ? area - Grid_Rows * Grid_Columns * led_area : 0;
+        cell.mismatched = mismatched;
     }
 }
 
 void FrameScaler::replace(int x, int y, const Pixel16& before, const Pixel16& after) {
+    if (before == after) {
+        return;
+    }
     int local_x = 0;
     int local_y = 0;
     Cell* cell = cell_at(x, y, local_x, local_y);
-    if (cell == nullptr || before == after) {
+    if (cell == nullptr) {
         return;
     }
     // Whether the cell is still flat would need every pixel again; it is one no longer.
     cell->flat = cell->flat && after == cell->first;
-    count(*cell, local_x, local_y, before, true);
-    count(*cell, local_x, local_y, after, false);
+    // One pass with the difference: the sums wrap on the way, never in the end.
+    count_area(*cell, local_x, local_y,
+               light(after, m_options.invert) - std::uint64_t{light(before, m_options.invert)});
+    if (m_led > 0) {
+        count_leds(*cell, local_x, local_y, before, true);
+        count_leds(*cell, local_x, local_y, after, false);
+    }
 }
 
-void FrameScaler::count(Cell& cell, int local_x, int local_y, const Pixel16& pixel, bool remove) {
+void FrameScaler::count_area(Cell& cell, int local_x, int local_y, std::uint64_t light) {
+    if (light == 0) { // dark adds nothing
+        return;
+    }
+    const Span& across = m_x_spans[static_cast<std::size_t>(local_x)];
+    const Span& down = m_y_spans[static_cast<std::size_t>(local_y)];
+    for (int i = 0; i < down.count; ++i) {
+        std::uint64_t* row = cell.area[down.cell[i]];
+        const std::uint64_t height = light * down.weight[i];
+        for (int j = 0; j < across.count; ++j) {
+            row[across.cell[j]] += height * across.weight[j];
+        }
+    }
+}
+
+void FrameScaler::add_light_row(int y, const std::uint32_t* lights) {
+    std::uint64_t along[Grid_Columns] = {};
+    for (int x = 0; x < m_cell_width; ++x) {
+        const std::uint64_t value = lights[x];
+        if (value == 0) {
+            continue;
+        }
+        const Span& across = m_x_spans[static_cast<std::size_t>(x)];
+        for (int j = 0; j < across.count; ++j) {
+            along[across.cell[j]] += value * across.weight[j];
+        }
+    }
+    Cell& cell = m_cells.front();
+    const Span& down = m_y_spans[static_cast<std::size_t>(y)];
+    for (int i = 0; i < down.count; ++i) {
+        for (int column = 0; column < Grid_Columns; ++column) {
+            cell.area[down.cell[i]][column] += along[column] * down.weight[i];
+        }
+    }
+}
+
+void FrameScaler::count_leds(Cell& cell, int local_x, int local_y, const Pixel16& pixel,
+                             bool remove) {
     // Taking away what was added before: the sums may wrap on the way, never in the end.
     const auto change = [remove](std::uint64_t& sum, std::uint64_t amount) {
         sum = remove ? sum - amount : sum + amount;
     };
-    const std::uint64_t value = light(pixel, m_options.invert);
-    const Span& across = m_x_spans[static_cast<std::size_t>(local_x)];
-    const Span& down = m_y_spans[static_cast<std::size_t>(local_y)];
-    for (int i = 0; value != 0 && i < down.count; ++i) { // dark adds nothing
-        for (int j = 0; j < across.count; ++j) {
-            change(cell.area[down.cell[i]][across.cell[j]],
-                   value * static_cast<std::uint64_t>(down.weight[i] * across.weight[j]));
+    const bool board = pixel == Board_Pixel;
+    const int led_x = local_x - m_led_origin;
+    const int led_y = local_y - m_led_origin;
+    const int leds = Grid_Columns * m_led;
+    bool where_drawn = board;
+    if (led_x >= 0 && led_y >= 0 && led_x < leds && led_y < leds) {
+        // Within an LED's square, the board around its disc is not the LED.
+        if (!board) {
+            change(cell.led[led_y / m_led][led_x / m_led], light(pixel, m_options.invert));
+            change(cell.led_pixels[led_y / m_led][led_x / m_led], 1);
+        }
+        if (m_disc[static_cast<std::size_t>(led_y % m_led * m_led + led_x % m_led)]) {
+            where_drawn = is_led_colour(pixel);
         }
     }
-
-    if (m_led > 0 && !(pixel == Board_Pixel)) {
-        const int led_x = local_x - m_led_origin;
-        const int led_y = local_y - m_led_origin;
-        const int leds = Grid_Columns * m_led;
-        if (led_x >= 0 && led_y >= 0 && led_x < leds && led_y < leds) {
-            // Within an LED's square, the board around its disc is not the LED.
-            change(cell.led[led_y / m_led][led_x / m_led], value);
-            change(cell.led_pixels[led_y / m_led][led_x / m_led], 1);
-        } else {
-            change(cell.off_board, 1);
-        }
+    if (!where_drawn) {
+        change(cell.mismatched, 1);
     }
 }
 
-LitCells FrameScaler::frame_of(const Cell& cell) const {
-    const bool leds = m_led > 0 && cell.off_board == 0;
+bool FrameScaler::is_led_picture(const Cell& cell) const {
+    // One pixel in a hundred may stray: a mark on an export does not make it an ordinary
+    // picture, whose averages over the whole cell would darken every LED.
+    const std::uint64_t area =
+        static_cast<std::uint64_t>(m_cell_width) * static_cast<std::uint64_t>(m_cell_height);
+    return m_led > 0 && cell.mismatched * 100 <= area;
+}
+
+LedFrame FrameScaler::frame_of(const Cell& cell) const {
+    const bool leds = is_led_picture(cell);
     // A whole cell's weights, in sixths of a pixel each way, add up to its pixels.
     const std::uint64_t area =
         static_cast<std::uint64_t>(m_cell_width) * static_cast<std::uint64_t>(m_cell_height);
-    LitCells frame{};
+    LedFrame frame{};
     for (int row = 0; row < Grid_Rows; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
             const std::uint64_t sum = leds ? cell.led[row][column] : cell.area[row][column];
@@ -186,11 +273,29 @@ LitCells FrameScaler::frame_of(const Cell& cell) const {
 }
 
 bool FrameScaler::drawn_as_leds() const {
-    return m_led > 0 && std::all_of(m_cells.begin(), m_cells.end(),
-                                    [](const Cell& cell) { return cell.off_board == 0; });
+    return std::all_of(m_cells.begin(), m_cells.end(),
+                       [this](const Cell& cell) { return is_led_picture(cell); });
 }
 
-std::vector<LitCells> FrameScaler::frames(std::size_t& count) const {
+bool FrameScaler::drawn_as_sheet() const {
+    std::size_t count = 0;
+    static_cast<void>(frames(count));
+    const std::size_t images = count;
+    for (std::size_t cell = 0; cell < static_cast<std::size_t>(m_columns) * m_rows; ++cell) {
+        const int index = slot(cell);
+        if (index < 0 || static_cast<std::size_t>(index) >= m_cells.size()) {
+            continue;
+        }
+        const Cell& at = m_cells[static_cast<std::size_t>(index)];
+        const bool padding = cell >= images && at.flat && at.first == Board_Pixel;
+        if (!padding && !is_led_picture(at)) {
+            return false;
+        }
+    }
+    return m_led > 0;
+}
+
+std::vector<LedFrame> FrameScaler::frames(std::size_t& count) const {
     count = static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
     if (m_rows > 1) {
         // motifs-export fills the rest of its last row with board; the row's first cell is
@@ -203,7 +308,7 @@ std::vector<LitCells> FrameScaler::frames(std::size_t& count) const {
             --count;
         }
     }
-    std::vector<LitCells> result;
+    std::vector<LedFrame> result;
     const std::size_t kept = std::min(count, m_most);
     result.reserve(kept);
     for (std::size_t cell = 0; cell < kept; ++cell) {

@@ -1,5 +1,6 @@
-// Animated GIFs to frames, through giflib, record by record: every frame is composed on a
-// canvas as a browser shows it, then scaled, and nothing past the frames wanted is decoded.
+// Animated GIFs to frames, through giflib, record by record as the file streams in: every frame
+// is composed on a canvas as a browser shows it, then scaled, and nothing past the frames
+// wanted is decoded.
 
 #include <algorithm>
 #include <array>
@@ -15,19 +16,9 @@ namespace motifs {
 
 namespace {
 
-struct GifInput {
-    const GifByteType* data;
-    std::size_t size;
-    std::size_t at;
-};
-
 int read_bytes(GifFileType* gif, GifByteType* out, int length) {
-    auto* input = static_cast<GifInput*>(gif->UserData);
-    const std::size_t count =
-        std::min(static_cast<std::size_t>(std::max(length, 0)), input->size - input->at);
-    std::memcpy(out, input->data + input->at, count);
-    input->at += count;
-    return static_cast<int>(count);
+    auto* source = static_cast<PictureSource*>(gif->UserData);
+    return static_cast<int>(source->read(out, static_cast<std::size_t>(std::max(length, 0))));
 }
 
 struct CloseGif {
@@ -41,19 +32,50 @@ FileResult failed(const std::string& reason) {
     return FileResult::failure(FileAction::Read, {}, reason);
 }
 
-FileResult giflib_failed(int error) {
-    const char* text = GifErrorString(error);
-    return failed(std::string("the GIF cannot be read: ") +
-                  (text != nullptr ? text : "unknown error"));
+// What giflib's error means to someone holding the file.
+const char* damage(int error) {
+    switch (error) {
+    case D_GIF_ERR_NOT_GIF_FILE:
+        return "it is not a GIF after all";
+    case D_GIF_ERR_NO_SCRN_DSCR:
+        return "its screen's size and colours are damaged";
+    case D_GIF_ERR_NO_IMAG_DSCR:
+        return "a frame's place and size are damaged";
+    case D_GIF_ERR_NO_COLOR_MAP:
+        return "a frame has no colour table";
+    case D_GIF_ERR_WRONG_RECORD:
+        return "a record of no known kind stands where a frame or an extension should";
+    case D_GIF_ERR_DATA_TOO_BIG:
+        return "a frame holds more pixels than its size";
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+        return "there is not enough memory to decode it";
+    case D_GIF_ERR_IMAGE_DEFECT:
+        return "a frame's compressed pixels do not decode";
+    default:
+        return "its bytes do not decode";
+    }
+}
+
+// A failure of giflib's, told by where the source stands: the file's end reached is a file cut
+// short, whatever giflib calls it.
+// `inside` says where in the picture, as "inside frame 3".
+FileResult giflib_failed(const PictureSource& source, int error, const std::string& inside) {
+    const std::string where = std::to_string(source.offset());
+    if (source.error() != 0) {
+        return failed(std::string("the GIF cannot be read past byte ") + where + ": " +
+                      std::strerror(source.error()));
+    }
+    if (source.at_end()) {
+        return failed("the GIF is cut short at byte " + where + ", " + inside +
+                      "; a whole copy of the file would import");
+    }
+    return failed("the GIF is damaged near byte " + where + ": " + damage(error));
 }
 
 using Rgba = std::array<std::uint8_t, 4>;
 
 Pixel16 widened(const Rgba& pixel) {
-    const auto wide = [](std::uint8_t value) {
-        return static_cast<std::uint16_t>(value * 257);
-    };
-    return {wide(pixel[0]), wide(pixel[1]), wide(pixel[2]), wide(pixel[3])};
+    return motifs::widened(pixel[0], pixel[1], pixel[2], pixel[3]);
 }
 
 // A rectangle of the canvas, clipped to it.
@@ -69,12 +91,29 @@ struct Area {
 // frame costs the pixels it touches.
 class Canvas final {
 public:
+    // A part of the canvas kept to be put back: its pixels, or their lights alone.
+    struct Saved {
+        std::vector<Rgba> pixels;
+        std::vector<std::uint16_t> lights;
+    };
+
     Canvas(int width, int height, const ImportOptions& options)
-        : m_width(width), m_height(height),
-          m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-          m_scaler(width, height, 1, 1, 1, options) {
+        : m_width(width), m_height(height), m_scaler(width, height, 1, 1, 1, options),
+          m_light_alone(m_scaler.counts_light_alone()) {
         m_scaler.fill(widened(Rgba{}));
+        // A picture that cannot be an LED picture needs its pixels' lights alone: two bytes a
+        // pixel instead of four.
+        const std::size_t pixels =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        if (m_light_alone) {
+            m_lights.assign(pixels, static_cast<std::uint16_t>(light(Rgba{})));
+        } else {
+            m_pixels.assign(pixels, Rgba{});
+        }
     }
+
+    /// What `pixel` adds towards a lit cell.
+    std::uint32_t light(const Rgba& pixel) const { return m_scaler.light_of(widened(pixel)); }
 
     Area clipped(long left, long top, long width, long height) const {
         const auto clip = [](long value, int most) {
@@ -84,38 +123,56 @@ public:
                 clip(top + height, m_height)};
     }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
-    const Rgba& at(int x, int y) const { return m_pixels[index(x, y)]; }
-    void set(int x, int y, const Rgba& pixel) {
-        Rgba& old = m_pixels[index(x, y)];
-        m_scaler.replace(x, y, widened(old), widened(pixel));
-        old = pixel;
+    int width() const { return m_width; }
+    // Paints `pixel`, whose light is `pixel_light`, at (x, y).
+    void set(int x, int y, const Rgba& pixel, std::uint32_t pixel_light) {
+        const std::size_t at = index(x, y);
+        if (m_light_alone) {
+            m_scaler.change_light(x, y, m_lights[at], pixel_light);
+            m_lights[at] = static_cast<std::uint16_t>(pixel_light);
+            return;
+        }
+        Rgba& old = m_pixels[at];
+        if (old != pixel) { // a frame drawn over its like costs nothing more
+            m_scaler.replace(x, y, widened(old), widened(pixel));
+            old = pixel;
+        }
     }
     // The pixels of `area`, row by row, to put back later.
-    std::vector<Rgba> save(const Area& area) const {
-        std::vector<Rgba> saved;
+    Saved save(const Area& area) const {
+        Saved saved;
         for (int y = area.top; y < area.bottom; ++y) {
             for (int x = area.left; x < area.right; ++x) {
-                saved.push_back(at(x, y));
+                if (m_light_alone) {
+                    saved.lights.push_back(m_lights[index(x, y)]);
+                } else {
+                    saved.pixels.push_back(m_pixels[index(x, y)]);
+                }
             }
         }
         return saved;
     }
-    void restore(const Area& area, const std::vector<Rgba>& saved) {
+    void restore(const Area& area, const Saved& saved) {
         std::size_t next = 0;
         for (int y = area.top; y < area.bottom; ++y) {
-            for (int x = area.left; x < area.right; ++x) {
-                set(x, y, saved[next++]);
+            for (int x = area.left; x < area.right; ++x, ++next) {
+                if (m_light_alone) {
+                    set(x, y, {}, saved.lights[next]);
+                } else {
+                    set(x, y, saved.pixels[next], 0);
+                }
             }
         }
     }
     void clear(const Area& area) {
+        const std::uint32_t clear_light = light(Rgba{});
         for (int y = area.top; y < area.bottom; ++y) {
             for (int x = area.left; x < area.right; ++x) {
-                set(x, y, {});
+                set(x, y, {}, clear_light);
             }
         }
     }
-    LitCells scaled() const {
+    LedFrame scaled() const {
         std::size_t count = 0;
         return m_scaler.frames(count).front();
     }
@@ -128,19 +185,35 @@ private:
 
     int m_width;
     int m_height;
-    std::vector<Rgba> m_pixels;
     FrameScaler m_scaler;
+    bool m_light_alone;                  // the scaler needs the pixels' lights alone
+    std::vector<Rgba> m_pixels;          // otherwise the pixels themselves
+    std::vector<std::uint16_t> m_lights; // each pixel's light, to take away when it changes
 };
 
 // Reads the pixels of the frame whose descriptor was just read and paints them on `canvas`:
-// the transparent index and indices past the colour table leave the canvas as it was.
-FileResult paint_frame(GifFileType* gif, int transparent, Canvas& canvas) {
+// the transparent index leaves the canvas as it was, an index past the colour table paints
+// opaque black, as browsers draw it.
+FileResult paint_frame(GifFileType* gif, const PictureSource& source, std::size_t number,
+                       int transparent, Canvas& canvas) {
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
     if (colours == nullptr) {
-        return failed("a frame of the GIF has no colour table");
+        return failed("frame " + std::to_string(number) +
+                      " of the GIF has no colour table, nor has the file");
     }
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+    // Each index's colour and light once a frame, not once a pixel; past the table, black.
+    std::array<Rgba, 256> paints{};
+    std::array<std::uint32_t, 256> lights{};
+    for (std::size_t index = 0; index < paints.size(); ++index) {
+        paints[index] = {0, 0, 0, 255};
+        if (static_cast<int>(index) < colours->ColorCount) {
+            const GifColorType& colour = colours->Colors[index];
+            paints[index] = {colour.Red, colour.Green, colour.Blue, 255};
+        }
+        lights[index] = canvas.light(paints[index]);
+    }
     // Interlaced rows come in four passes: every 8th from 0, every 8th from 4, every 4th from
     // 2, every 2nd from 1.
     static constexpr int Pass_Start[] = {0, 4, 2, 1};
@@ -151,18 +224,22 @@ FileResult paint_frame(GifFileType* gif, int transparent, Canvas& canvas) {
         const int step = frame.Interlace ? Pass_Step[pass] : 1;
         for (int y = start; y < frame.Height; y += step) {
             if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
-                return giflib_failed(gif->Error);
+                return giflib_failed(source, gif->Error, "inside frame " + std::to_string(number));
             }
-            for (int x = 0; x < frame.Width; ++x) {
+            const int canvas_y = frame.Top + y;
+            if (!canvas.contains(0, canvas_y)) {
+                continue;
+            }
+            // Only the part of the row on the canvas.
+            const int first = std::max(0, -frame.Left);
+            const int last = std::min(frame.Width, canvas.width() - frame.Left);
+            for (int x = first; x < last; ++x) {
                 const int index = line[static_cast<std::size_t>(x)];
-                const int canvas_x = frame.Left + x;
-                const int canvas_y = frame.Top + y;
-                if (index == transparent || index >= colours->ColorCount ||
-                    !canvas.contains(canvas_x, canvas_y)) {
+                if (index == transparent) {
                     continue;
                 }
-                const GifColorType& colour = colours->Colors[index];
-                canvas.set(canvas_x, canvas_y, {colour.Red, colour.Green, colour.Blue, 255});
+                canvas.set(frame.Left + x, canvas_y, paints[static_cast<std::size_t>(index)],
+                           lights[static_cast<std::size_t>(index)]);
             }
         }
     }
@@ -170,18 +247,23 @@ FileResult paint_frame(GifFileType* gif, int transparent, Canvas& canvas) {
 }
 
 // Passes over the compressed pixels of a frame that has none.
-FileResult skip_frame(GifFileType* gif) {
+FileResult skip_frame(GifFileType* gif, const PictureSource& source, std::size_t number) {
     int code_size = 0;
     GifByteType* block = nullptr;
     if (DGifGetCode(gif, &code_size, &block) == GIF_ERROR) {
-        return giflib_failed(gif->Error);
+        return giflib_failed(source, gif->Error, "inside frame " + std::to_string(number));
     }
     while (block != nullptr) {
         if (DGifGetCodeNext(gif, &block) == GIF_ERROR) {
-            return giflib_failed(gif->Error);
+            return giflib_failed(source, gif->Error, "inside frame " + std::to_string(number));
         }
     }
     return FileResult::success();
+}
+
+// A frame's delay in hundredths as a browser shows it, in milliseconds.
+int delay_ms(int hundredths) {
+    return hundredths <= 1 ? Unset_Delay_Ms : hundredths * 10;
 }
 
 std::string size_text(long width, long height) {
@@ -190,29 +272,53 @@ std::string size_text(long width, long height) {
 
 } // namespace
 
-FileResult import_gif(std::string_view bytes, const ImportOptions& options, std::size_t most,
-                      std::vector<LitCells>& frames) {
-    GifInput input{reinterpret_cast<const GifByteType*>(bytes.data()), bytes.size(), 0};
+FileResult import_gif(PictureSource& source, const ImportOptions& options, std::size_t most,
+                      PictureFrames& frames) {
     int error = 0;
-    const std::unique_ptr<GifFileType, CloseGif> gif(DGifOpen(&input, read_bytes, &error));
+    const std::unique_ptr<GifFileType, CloseGif> gif(DGifOpen(&source, read_bytes, &error));
     if (gif == nullptr) {
-        return giflib_failed(error);
+        return giflib_failed(source, error, "inside its header");
     }
     const std::string limit = std::to_string(Gif_Pixels_Max);
     if (gif->SWidth <= 0 || gif->SHeight <= 0) {
-        return failed("the GIF's screen is " + size_text(gif->SWidth, gif->SHeight));
+        return failed("the GIF's screen is " + size_text(gif->SWidth, gif->SHeight) +
+                      ": it has no pixel to show");
     }
-    if (std::uint64_t(gif->SWidth) * std::uint64_t(gif->SHeight) > Gif_Pixels_Max) {
+    const std::uint64_t screen = std::uint64_t(gif->SWidth) * std::uint64_t(gif->SHeight);
+    if (screen > Gif_Pixels_Max) {
         return failed("the GIF's screen is " + size_text(gif->SWidth, gif->SHeight) +
                       ", more than the " + limit + " pixels a GIF may hold");
     }
+    const auto beyond_the_run = [] {
+        return failed("beyond the " + std::to_string(Run_Pixels_Max) +
+                      " pixels one run may decode over all its pictures; import fewer at once");
+    };
+    if (!source.spend(screen)) {
+        return beyond_the_run();
+    }
     Canvas canvas(gif->SWidth, gif->SHeight, options);
-    std::vector<LitCells> read;
+    PictureFrames read;
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     for (;;) {
+        if (source.cancelled()) {
+            return failed("cancelled");
+        }
+        const std::size_t number = read.frames.size() + 1;
+        // Browsers show what came whole of a file whose end is missing: the trailer, or
+        // anything after a whole frame but the next frame's pixels.
+        const auto ended_early = [&] {
+            return source.at_end() && !read.frames.empty();
+        };
+        const auto between = [number] {
+            return number == 1 ? std::string("before its first frame")
+                               : "after frame " + std::to_string(number - 1);
+        };
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
-            return giflib_failed(gif->Error);
+            if (ended_early()) {
+                break;
+            }
+            return giflib_failed(source, gif->Error, between());
         }
         if (record == TERMINATE_RECORD_TYPE) {
             break;
@@ -221,56 +327,83 @@ FileResult import_gif(std::string_view bytes, const ImportOptions& options, std:
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) {
-                return giflib_failed(gif->Error);
+                if (ended_early()) {
+                    break;
+                }
+                return giflib_failed(source, gif->Error, between());
             }
             // A control block says how the next frame is drawn and disposed of.
             if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] == 4) {
                 DGifExtensionToGCB(4, block + 1, &control);
             }
+            bool cut = false;
             while (block != nullptr) {
                 if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
-                    return giflib_failed(gif->Error);
+                    if (!ended_early()) {
+                        return giflib_failed(source, gif->Error, between());
+                    }
+                    cut = true;
+                    break;
                 }
+            }
+            if (cut) {
+                break;
             }
             continue;
         }
         if (record != IMAGE_DESC_RECORD_TYPE) {
             continue;
         }
-        if (read.size() >= most) {
+        // The frame limit comes before the frame's work: one past it is seen, not decoded.
+        if (read.frames.size() >= most) {
+            read.more = true;
             break;
         }
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
-            return giflib_failed(gif->Error);
+            return giflib_failed(source, gif->Error,
+                                 "in the place and size of frame " + std::to_string(number));
         }
         const GifImageDesc frame = gif->Image;
         if (frame.Width < 0 || frame.Height < 0 ||
             std::uint64_t(frame.Width) * std::uint64_t(frame.Height) > Gif_Pixels_Max) {
-            return failed("a frame of the GIF is " + size_text(frame.Width, frame.Height) +
-                          ", more than the " + limit + " pixels a GIF may hold");
+            return failed("frame " + std::to_string(number) + " of the GIF is " +
+                          size_text(frame.Width, frame.Height) + ", more than the " + limit +
+                          " pixels a GIF may hold");
         }
         // Only the frame's own rectangle changes, so only it is kept to be put back.
         const Area area = canvas.clipped(frame.Left, frame.Top, frame.Width, frame.Height);
-        const std::vector<Rgba> previous =
-            control.DisposalMode == DISPOSE_PREVIOUS ? canvas.save(area) : std::vector<Rgba>();
-        const FileResult painted = frame.Width == 0 || frame.Height == 0
-                                       ? skip_frame(gif.get())
-                                       : paint_frame(gif.get(), control.TransparentColor, canvas);
+        const std::uint64_t disposed =
+            control.DisposalMode == DISPOSE_BACKGROUND || control.DisposalMode == DISPOSE_PREVIOUS
+                ? std::uint64_t(area.right - area.left) * std::uint64_t(area.bottom - area.top)
+                : 0;
+        if (!source.spend(std::uint64_t(frame.Width) * std::uint64_t(frame.Height) + disposed)) {
+            return beyond_the_run();
+        }
+        const Canvas::Saved previous =
+            control.DisposalMode == DISPOSE_PREVIOUS ? canvas.save(area) : Canvas::Saved{};
+        const FileResult painted =
+            frame.Width == 0 || frame.Height == 0
+                ? skip_frame(gif.get(), source, number)
+                : paint_frame(gif.get(), source, number, control.TransparentColor, canvas);
         if (!painted.ok()) {
             return painted;
         }
-        read.push_back(canvas.scaled());
+        read.frames.push_back(canvas.scaled());
+        read.delays_ms.push_back(delay_ms(control.DelayTime));
         if (control.DisposalMode == DISPOSE_BACKGROUND) {
             canvas.clear(area);
         } else if (control.DisposalMode == DISPOSE_PREVIOUS) {
             canvas.restore(area, previous);
         }
+        // A control block is for the one frame after it.
         control = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     }
-    if (read.empty()) {
+    if (read.frames.empty()) {
         return failed("the GIF holds no frame");
     }
-    frames.insert(frames.end(), read.begin(), read.end());
+    frames.frames.insert(frames.frames.end(), read.frames.begin(), read.frames.end());
+    frames.delays_ms.insert(frames.delays_ms.end(), read.delays_ms.begin(), read.delays_ms.end());
+    frames.more = frames.more || read.more;
     return FileResult::success();
 }
 

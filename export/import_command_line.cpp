@@ -19,6 +19,7 @@ enum LongOnly : int {
     Threshold_Option,
     Invert_Option,
     First_Option,
+    Ignore_Delays_Option,
 };
 
 ParsedImportCommandLine wrong(std::string error) {
@@ -52,6 +53,7 @@ ParsedImportCommandLine parse_import_command_line(int argc, char* argv[]) {
         {"threshold", required_argument, nullptr, Threshold_Option},
         {"invert", no_argument, nullptr, Invert_Option},
         {"first", required_argument, nullptr, First_Option},
+        {"ignore-delays", no_argument, nullptr, Ignore_Delays_Option},
         {"help", no_argument, nullptr, Help_Option},
         {"version", no_argument, nullptr, Version_Option},
         {nullptr, 0, nullptr, 0},
@@ -86,9 +88,10 @@ ParsedImportCommandLine parse_import_command_line(int argc, char* argv[]) {
             return wrong({}); // getopt has printed what is wrong
         }
         const std::string name =
-            option == 'o' ? "-o"
-            : option == Invert_Option
-                ? "--invert"
+            option == 'o'             ? "-o"
+            : option == Invert_Option ? "--invert"
+            : option == Ignore_Delays_Option
+                ? "--ignore-delays"
                 : std::string("--") + std::find_if(std::begin(Number_Options),
                                                    std::end(Number_Options),
                                                    [option](const NumberOption& number) {
@@ -104,6 +107,10 @@ ParsedImportCommandLine parse_import_command_line(int argc, char* argv[]) {
         }
         if (option == Invert_Option) {
             command.options.invert = true;
+            continue;
+        }
+        if (option == Ignore_Delays_Option) {
+            command.options.frame_per_image = true;
             continue;
         }
         for (const NumberOption& number : Number_Options) {
@@ -135,8 +142,8 @@ ParsedImportCommandLine parse_import_command_line(int argc, char* argv[]) {
 std::string import_help_text() {
     return std::string("Usage: ") + Program + " [OPTION]... PICTURE...\n" +
            "Write a motifs scene file of the frames of each PICTURE, in order: an animated\n"
-           "GIF, every frame as a viewer shows it, or a PNG, one image or with --grid a\n"
-           "sheet of them; each frame scaled to the 6 x 6 LEDs.\n"
+           "GIF, every frame as a viewer shows it and for as long, or a PNG, one image or\n"
+           "with --grid a sheet of them; each frame scaled to the 6 x 6 LEDs.\n"
            "\n"
            "The scene goes beside the first PICTURE, with .scn in place of its extension\n"
            "(wave.gif gives wave.scn), unless -o names it.\n"
@@ -147,13 +154,18 @@ std::string import_help_text() {
            "      --threshold=PERCENT  light an LED where its part of the frame is at least\n"
            "                         PERCENT bright, 0 to 100 (50)\n"
            "      --invert           light the dark parts instead: dark art on light\n"
-           "      --first=N          take the first N frames of all, 1 to 100; more than\n"
-           "                         100 frames are refused without it\n"
+           "      --first=N          take the first N images of all, 1 to 100; more than\n"
+           "                         100 images are refused without it\n"
+           "      --ignore-delays    one image a GIF frame, however long it is shown\n"
            "      --help             display this help and exit\n"
            "      --version          output version information and exit\n"
            "\n"
            "A part of a frame is as bright as its brightest colour channel, times its\n"
            "opacity: transparent parts are dark, and stay dark with --invert.\n"
+           "\n"
+           "A GIF's time unit is its shortest frame delay, within 100 to 2000 ms: a frame\n"
+           "shown for k units becomes k images, and the unit is printed as the interval\n"
+           "to play the scene at.\n"
            "\n"
            "Exit status: 0 when the scene was written, 1 when a picture could not be read\n"
            "or the scene not written (the file is then left as it was), 2 when the command\n"

@@ -8,12 +8,15 @@
 #include "export/import_command_line.h"
 #include "export/import_write.h"
 #include "export/program_text.h"
+#include "files/file_result.h"
 #include "files/pending_files.h"
 #include "files/standard_streams.h"
+#include "files/version_notice.h"
 
 namespace {
 
 constexpr char Program[] = "motifs-import";
+constexpr char Standard_Output[] = "-";
 
 void report(const std::string& file, const std::string& reason) {
     motifs::report_program_error(Program, file, 0, reason);
@@ -48,6 +51,7 @@ int main(int argc, char* argv[]) {
         return finish(motifs::Exit_Success);
     case ImportCommandLine::Action::Version:
         std::fputs("motifs-import (motifs) " MOTIFS_VERSION "\n", stdout);
+        std::fputs(motifs::Version_Notice, stdout);
         return finish(motifs::Exit_Success);
     case ImportCommandLine::Action::Import:
         break;
@@ -56,14 +60,25 @@ int main(int argc, char* argv[]) {
     const std::string output =
         command.output.value_or(motifs::scene_path_beside(command.inputs.front()));
     motifs::remove_temporary_files_on_signals();
+    int interval_ms = 0;
     const motifs::FileResult written =
-        motifs::import_scene_file(command.inputs, command.options, output);
+        motifs::import_scene_file(command.inputs, command.options, output, &interval_ms);
     if (!written.ok()) {
         report(written.path, written.reason);
         return motifs::Exit_Bad_Input;
     }
     if (written.has_warning()) {
         report(written.path, "written, but " + written.warning);
+    }
+    // The pace the frames' delays were read at, for the one who plays the scene; beside the
+    // scene on standard output it would spoil the scene.
+    if (interval_ms > 0) {
+        std::fprintf(
+            output == Standard_Output ? stderr : stdout,
+            "%s: play at %d ms an image (motifs-export --interval %d, the Speed bar)\n",
+            motifs::file_name_for_message(output == Standard_Output ? "standard output" : output)
+                .c_str(),
+            interval_ms, interval_ms);
     }
     return finish(motifs::Exit_Success);
 }

@@ -24,7 +24,7 @@ constexpr char Standard_Output[] = "-";
 } // namespace
 
 FileResult import_scene_file(const std::vector<std::string>& inputs, const ImportOptions& options,
-                             const std::string& output) {
+                             const std::string& output, int* interval_ms) {
     std::optional<LinkEnd> output_walk;
     const std::optional<int> output_descriptor =
         output == Standard_Output ? STDOUT_FILENO : open_descriptor_named(output, &output_walk);
@@ -56,9 +56,12 @@ FileResult import_scene_file(const std::vector<std::string>& inputs, const Impor
     };
 
     Scene scene;
-    if (FileResult imported = import_scene(inputs, options, scene, not_the_output);
-        !imported.ok()) {
-        return imported;
+    SceneImport imported = import_scene(inputs, options, scene, not_the_output);
+    if (!imported.ok()) {
+        return std::move(imported.result);
+    }
+    if (interval_ms != nullptr) {
+        *interval_ms = imported.interval_ms;
     }
     const std::string bytes = format_scene_file(scene);
 

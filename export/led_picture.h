@@ -36,6 +36,9 @@ public:
 
     int image_size() const { return (Grid_Columns + 1) * m_scale; }
 
+    /// Whether pixel (x, y) of an LED's square is its disc, not the board around it.
+    bool in_disc(int x, int y) const { return m_disc[static_cast<std::size_t>(y * m_scale + x)]; }
+
     /// Paints image `image` of `scene` with its top-left corner at (left, top) of `picture`.
     void draw(const Scene& scene, int image, LedPicture& picture, int left, int top) const;
 

@@ -9,6 +9,7 @@
 #include "export/scene_export.h"
 #include "files/pending_files.h"
 #include "files/standard_streams.h"
+#include "files/version_notice.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
         return finish(motifs::Exit_Success);
     case CommandLine::Action::Version:
         std::fputs("motifs-export (motifs) " MOTIFS_VERSION "\n", stdout);
+        std::fputs(motifs::Version_Notice, stdout);
         return finish(motifs::Exit_Success);
     case CommandLine::Action::Convert:
         break;
@@ -50,6 +52,10 @@ int main(int argc, char* argv[]) {
     motifs::remove_temporary_files_on_signals();
     motifs::ObjectFileWriter writer;
     int status = motifs::Exit_Success;
+    if (command.live &&
+        !motifs::export_live_sketch(command.output.value_or(motifs::Live_Sketch_Folder), writer)) {
+        status = motifs::Exit_Bad_Input;
+    }
     for (const std::string& input : command.inputs) {
         const std::string output =
             command.output.value_or(motifs::object_path_beside(input, command.options.format));

@@ -1,9 +1,16 @@
 #include "export/picture_import.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
+#include <sys/stat.h>
+
+#include "files/file_identity.h"
 #include "files/regular_file.h"
 #include "scene/paths.h"
+#include "scene/playback_interval.h"
 
 namespace motifs {
 
@@ -12,12 +19,16 @@ namespace {
 constexpr std::string_view Gif_Signatures[] = {"GIF87a", "GIF89a"};
 constexpr std::string_view Png_Signature = "\x89PNG\r\n\x1a\n";
 
-std::string too_many_frames() {
-    return "more than " + std::to_string(Image_Max) +
-           " frames, the most a scene holds; --first N takes the first N";
+FileResult failed(std::string reason) {
+    return FileResult::failure(FileAction::Read, {}, std::move(reason));
 }
 
-void fill_scene(const std::vector<LitCells>& frames, Scene& scene) {
+std::string too_many_frames() {
+    return "more than " + std::to_string(Image_Max) +
+           " images, the most a scene holds; --first N takes the first N";
+}
+
+void fill_scene(const std::vector<LedFrame>& frames, Scene& scene) {
     Scene::Store store{};
     for (std::size_t index = 0; index < frames.size(); ++index) {
         for (int row = 0; row < Grid_Rows; ++row) {
@@ -33,19 +44,61 @@ void fill_scene(const std::vector<LitCells>& frames, Scene& scene) {
     scene.Nombre_Images = static_cast<std::int16_t>(frames.size());
 }
 
-// Adds the frames of one picture to `frames`, counting against the scene's room.
-FileResult add_picture(std::string_view bytes, const std::string& name,
-                       const ImportOptions& options, std::vector<LitCells>& frames) {
-    const std::size_t wanted =
-        options.first > 0 ? static_cast<std::size_t>(options.first) : std::size_t{Image_Max};
-    // One more than the room, so that a picture holding too many says so.
-    const std::size_t most = wanted - frames.size() + (options.first > 0 ? 0 : 1);
-    FileResult result = import_picture(bytes, options, most, frames);
-    if (result.ok() && frames.size() > wanted) {
-        result = FileResult::failure(FileAction::Read, {}, too_many_frames());
+// The images of the run so far, and what it learnt on the way.
+struct Run {
+    const ImportOptions& options;
+    std::vector<LedFrame> images;
+    SceneImport outcome;
+
+    std::size_t wanted() const {
+        return options.first > 0 ? static_cast<std::size_t>(options.first) : std::size_t{Image_Max};
     }
-    result.path = name;
-    return result;
+    bool full() const { return images.size() >= wanted(); }
+};
+
+// Adds the images of one picture to the run; false when the run ends here.
+bool add_picture(PictureSource& source, const std::string& name, Run& run) {
+    const std::size_t room = run.wanted() - run.images.size();
+    PictureFrames read;
+    FileResult result = import_picture(source, run.options, room, read);
+    if (!result.ok()) {
+        result.path = name;
+        run.outcome.result = std::move(result);
+        run.outcome.end = source.cancelled() ? ImportEnd::Cancelled : ImportEnd::Failed;
+        return false;
+    }
+    std::vector<int> counts(read.frames.size(), 1);
+    if (!read.delays_ms.empty() && !run.options.frame_per_image) {
+        DelayImages held = images_for_delays(read.delays_ms);
+        counts = std::move(held.images);
+        if (run.outcome.interval_ms == 0) {
+            run.outcome.interval_ms = held.interval_ms;
+        }
+    }
+    bool more = read.more;
+    for (std::size_t frame = 0; frame < read.frames.size(); ++frame) {
+        for (int copy = 0; copy < counts[frame]; ++copy) {
+            if (run.full()) {
+                more = true;
+                break;
+            }
+            run.images.push_back(read.frames[frame]);
+        }
+    }
+    if (more && run.options.first == 0) {
+        run.outcome.result = FileResult::failure(FileAction::Read, name, too_many_frames());
+        run.outcome.end = ImportEnd::Too_Many_Frames;
+        return false;
+    }
+    run.outcome.images_left = run.outcome.images_left || more;
+    return true;
+}
+
+SceneImport finish(Run& run, Scene& scene) {
+    if (run.outcome.end == ImportEnd::Whole) {
+        fill_scene(run.images, scene);
+    }
+    return std::move(run.outcome);
 }
 
 } // namespace
@@ -62,64 +115,128 @@ std::optional<PictureType> picture_type_of(std::string_view bytes) {
     return std::nullopt;
 }
 
-FileResult import_picture(std::string_view bytes, const ImportOptions& options, std::size_t most,
-                          std::vector<LitCells>& frames) {
-    const std::optional<PictureType> type = picture_type_of(bytes);
+FileResult import_picture(PictureSource& source, const ImportOptions& options, std::size_t most,
+                          PictureFrames& read) {
+    const std::string_view start = source.peek(Png_Signature.size());
+    if (source.error() != 0) {
+        return failed(std::strerror(source.error()));
+    }
+    if (start.empty()) {
+        return failed("the file is empty, not a picture");
+    }
+    const std::optional<PictureType> type = picture_type_of(start);
     if (!type) {
-        return FileResult::failure(FileAction::Read, {}, "neither a GIF nor a PNG picture");
+        return failed("neither a GIF nor a PNG picture: its first bytes are neither's signature");
     }
     if (*type == PictureType::Gif) {
         if (options.grid_columns > 0) {
-            return FileResult::failure(FileAction::Read, {},
-                                       "a GIF, and --grid is for a sheet in a PNG");
+            return failed("a GIF, and --grid is for a sheet in a PNG");
         }
-        return import_gif(bytes, options, most, frames);
+        return import_gif(source, options, most, read);
     }
-    return import_png(bytes, options, most, frames);
+    return import_png(source, options, most, read);
 }
 
-FileResult read_picture_file(const std::string& path, std::string& bytes) {
-    return read_regular_file(path, Picture_Bytes_Max, bytes);
+FileResult import_picture(std::string_view bytes, const ImportOptions& options, std::size_t most,
+                          PictureFrames& read) {
+    PictureSource source(bytes);
+    return import_picture(source, options, most, read);
 }
 
-FileResult import_scene(const std::vector<std::string>& paths, const ImportOptions& options,
-                        Scene& scene, const PictureCheck& check) {
-    std::vector<LitCells> frames;
-    std::string bytes;
-    for (const std::string& path : paths) {
-        if (options.first > 0 && frames.size() >= static_cast<std::size_t>(options.first)) {
-            break;
-        }
-        FileIdentity file;
-        if (FileResult read = read_regular_file(path, Picture_Bytes_Max, bytes, &file);
-            !read.ok()) {
-            return read;
-        }
-        if (check) {
-            if (FileResult checked = check(path, file); !checked.ok()) {
-                return checked;
+DelayImages images_for_delays(const std::vector<int>& delays_ms) {
+    DelayImages held;
+    if (delays_ms.empty()) {
+        return held;
+    }
+    const int shortest = *std::min_element(delays_ms.begin(), delays_ms.end());
+    const int unit = std::clamp(shortest, Interval_Min, Interval_Max);
+    long long total_ms = 0;
+    long long units = 0;
+    for (const int delay : delays_ms) {
+        const int images = std::max(1, (2 * delay + unit) / (2 * unit));
+        held.images.push_back(images);
+        total_ms += delay;
+        units += images;
+    }
+    const long long mean = (2 * total_ms + units) / (2 * units);
+    // A GIF holds its times in hundredths: motifs-export rounds each image's start, so the
+    // interval whose rounded starts are the frames' own is the one it wrote. The nearest such
+    // to the mean wins; without one, the mean.
+    const auto starts_match = [&](long long interval) {
+        long long image = 0;
+        long long start_ms = 0;
+        for (std::size_t frame = 0; frame < delays_ms.size(); ++frame) {
+            image += held.images[frame];
+            start_ms += delays_ms[frame];
+            if ((image * interval + 5) / 10 * 10 != start_ms) {
+                return false;
             }
         }
-        if (FileResult added = add_picture(bytes, path, options, frames); !added.ok()) {
-            return added;
+        return true;
+    };
+    long long interval = mean;
+    for (long long step = 0; step <= 10; ++step) {
+        if (starts_match(mean - step)) {
+            interval = mean - step;
+            break;
+        }
+        if (starts_match(mean + step)) {
+            interval = mean + step;
+            break;
         }
     }
-    fill_scene(frames, scene);
-    return FileResult::success();
+    held.interval_ms =
+        static_cast<int>(std::clamp<long long>(interval, Interval_Min, Interval_Max));
+    return held;
 }
 
-bool is_too_many_frames(const FileResult& result) {
-    return !result.ok() && result.reason == too_many_frames();
-}
-
-FileResult import_scene_bytes(std::string_view bytes, const std::string& name,
-                              const ImportOptions& options, Scene& scene) {
-    std::vector<LitCells> frames;
-    if (FileResult added = add_picture(bytes, name, options, frames); !added.ok()) {
-        return added;
+SceneImport import_scene(const std::vector<std::string>& paths, const ImportOptions& options,
+                         Scene& scene, const PictureCheck& check, ImportControl* control) {
+    ImportControl own;
+    own.pixels_left = Run_Pixels_Max;
+    ImportControl& used = control != nullptr ? *control : own;
+    Run run{options, {}, {}};
+    for (const std::string& path : paths) {
+        if (run.options.first > 0 && run.full()) {
+            run.outcome.images_left = true;
+            break;
+        }
+        const OpenedFile opened = open_regular_file(path);
+        if (opened.fd < 0) {
+            run.outcome.result = FileResult::failure(
+                FileAction::Read, path,
+                opened.not_regular ? "not a regular file" : std::strerror(opened.error));
+            run.outcome.end = ImportEnd::Failed;
+            break;
+        }
+        const Descriptor file(opened.fd);
+        if (check) {
+            if (FileResult checked = check(path, opened.identity); !checked.ok()) {
+                run.outcome.result = std::move(checked);
+                run.outcome.end = ImportEnd::Failed;
+                break;
+            }
+        }
+        used.bytes_read = 0;
+        struct stat info {};
+        used.bytes_total =
+            ::fstat(file.get(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+        PictureSource source(file.get(), &used);
+        if (!add_picture(source, path, run)) {
+            break;
+        }
     }
-    fill_scene(frames, scene);
-    return FileResult::success();
+    return finish(run, scene);
+}
+
+SceneImport import_scene_bytes(std::string_view bytes, const std::string& name,
+                               const ImportOptions& options, Scene& scene) {
+    ImportControl control;
+    control.pixels_left = Run_Pixels_Max;
+    Run run{options, {}, {}};
+    PictureSource source(bytes, &control);
+    add_picture(source, name, run);
+    return finish(run, scene);
 }
 
 std::string scene_path_beside(const std::string& picture_path) {

@@ -64,8 +64,9 @@ std::string sketch_name_rule(const std::string& name) {
 // The sketch folder `folder`: NAME.h (`header`) and NAME.ino, both or neither. A folder made
 // here goes again if they cannot be written, and the signals that end a run wait until it is
 // whole or gone.
-bool write_sketch(const std::string& folder, const std::string& name, const std::string& array,
-                  const std::string& header, const std::string& scene, ObjectFileWriter& writer) {
+bool write_sketch(const std::string& folder,
+                  const std::vector<std::pair<std::string, std::string>>& files,
+                  const std::string& scene, ObjectFileWriter& writer) {
     std::optional<HeldSignals> held;
     bool made = false;
     struct stat info {};
@@ -85,10 +86,7 @@ bool write_sketch(const std::string& folder, const std::string& name, const std:
         report_error(folder, 0, "is not a folder, and a sketch needs one");
         return false;
     }
-    const bool written = writer.write_together(
-        {{sketch_file_path(folder, name, ".h"), header},
-         {sketch_file_path(folder, name, ".ino"), format_arduino_sketch(name, array)}},
-        scene);
+    const bool written = writer.write_together(files, scene);
     if (!written && made) {
         ::rmdir(folder.c_str());
     }
@@ -261,6 +259,24 @@ void report_error(const std::string& reason) {
     report_program_message("motifs-export", reason);
 }
 
+bool export_live_sketch(const std::string& folder, ObjectFileWriter& writer) {
+    if (folder == Standard_Output || open_descriptor_named(folder)) {
+        report_error(folder, 0,
+                     "the live sketch is a sketch folder, which " +
+                         std::string(folder == Standard_Output ? "standard output"
+                                                               : quoted_file_name(folder)) +
+                         " cannot be");
+        return false;
+    }
+    const std::string name = sketch_name(folder);
+    if (!is_sketch_name(name)) {
+        report_error(folder, 0, sketch_name_rule(name));
+        return false;
+    }
+    return write_sketch(folder, {{sketch_file_path(folder, name, ".ino"), format_live_sketch()}},
+                        "the live sketch", writer);
+}
+
 bool export_scene(const std::string& input, const std::string& output, ObjectFileWriter& writer,
                   const ExportOptions& given_options) {
     // Where the output's name leads, looked at once for every check below and for the write.
@@ -374,7 +390,11 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     }
 
     if (sketch) {
-        return write_sketch(output, name, options.name, bytes, found, writer);
+        return write_sketch(
+            output,
+            {{sketch_file_path(output, name, ".h"), bytes},
+             {sketch_file_path(output, name, ".ino"), format_arduino_sketch(name, options.name)}},
+            found, writer);
     }
     if (output_descriptor) {
         return write_descriptor(*output_descriptor, output, bytes);

@@ -24,14 +24,15 @@ void append_hex(std::string& text, std::int16_t value) {
 } // namespace
 
 std::string format_c_header(const std::vector<RowValues>& images, const std::string& name,
-                            int interval_ms) {
+                            int interval_ms, const std::string& program) {
     const std::string macro = array_macro_prefix(name);
     std::string text;
     text.reserve(700 + images.size() * 40);
     text += "/* " + name + ": ";
     append_number(text, static_cast<int>(images.size()));
     text += images.size() == 1 ? " image" : " images";
-    text += " of a 6 x 6 LED matrix, written by motifs-export.\n"
+    text += " of a 6 x 6 LED matrix, written by " + program +
+            ".\n"
             " * One entry an image, its six rows from the top; in a row, bit 5 is the leftmost\n"
             " * LED and bit 0 the rightmost, a set bit lit. On AVR the array stays in flash:\n"
             " * read it with pgm_read_byte(&" +

@@ -22,8 +22,22 @@ std::uint8_t live_crc8(std::span<const std::uint8_t> bytes) {
     return crc;
 }
 
-LiveFrame live_frame(const LitCells& lit) {
-    LiveFrame frame{};
+std::uint16_t live_crc16(std::span<const std::uint8_t> bytes) {
+    std::uint16_t crc = 0;
+    for (const std::uint8_t byte : bytes) {
+        crc = static_cast<std::uint16_t>(crc ^ (byte << 8));
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = static_cast<std::uint16_t>((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
+        }
+    }
+    return crc;
+}
+
+namespace {
+
+// The start and the row values, as both versions begin a frame.
+template <std::size_t Size> std::array<std::uint8_t, Size> frame_rows(const LitCells& lit) {
+    std::array<std::uint8_t, Size> frame{};
     frame[0] = Live_Frame_Start;
     for (std::size_t row = 0; row < lit.size(); ++row) {
         std::uint8_t value = 0;
@@ -35,8 +49,33 @@ LiveFrame live_frame(const LitCells& lit) {
         }
         frame[1 + row] = value;
     }
+    return frame;
+}
+
+} // namespace
+
+LiveFrame live_frame(const LitCells& lit) {
+    LiveFrame frame = frame_rows<Live_Frame_Size>(lit);
     frame[Live_Frame_Size - 1] = live_crc8(std::span(frame).subspan(1, lit.size()));
     return frame;
+}
+
+LiveFrame2 live_frame_2(const LitCells& lit) {
+    LiveFrame2 frame = frame_rows<Live_Frame_2_Size>(lit);
+    const std::uint16_t crc = live_crc16(std::span(frame).subspan(1, lit.size()));
+    frame[7] = static_cast<std::uint8_t>(crc >> 10);
+    frame[8] = static_cast<std::uint8_t>((crc >> 5) & 0x1F);
+    frame[9] = static_cast<std::uint8_t>(crc & 0x1F);
+    return frame;
+}
+
+std::vector<std::uint8_t> live_frame_bytes(int version, const LitCells& lit) {
+    if (version == 1) {
+        const LiveFrame frame = live_frame(lit);
+        return {frame.begin(), frame.end()};
+    }
+    const LiveFrame2 frame = live_frame_2(lit);
+    return {frame.begin(), frame.end()};
 }
 
 std::string live_hello(int version) {

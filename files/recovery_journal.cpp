@@ -128,11 +128,12 @@ std::string host_name() {
         return "unknown";
     }
     std::string kept;
-    // Only the bytes a file name may hold whatever the file system: the rest as '_'.
+    // Only the bytes a file name may hold whatever the file system, the rest as '-': never
+    // '_', which parts the name's fields, so that the user's id is found after the first one.
     for (const char c : std::string_view(name.data())) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                            (c >= '0' && c <= '9') || c == '.' || c == '-';
-        kept.push_back(plain ? c : '_');
+        kept.push_back(plain ? c : '-');
     }
     if (kept.empty() || kept.front() == '.' || kept.front() == '-') {
         kept.insert(kept.begin(), 'h');
@@ -405,6 +406,11 @@ std::vector<JournalEntry> list_journals(const std::string& directory) {
         JournalReading reading = parse_journal(bytes);
         entry.content = std::move(reading.content);
         entry.unreadable = std::move(reading.reason);
+        // Said as things stand now: a save after the journal's last change, or before a crash
+        // that left it, makes it the file's drawing.
+        if (entry.content && !entry.running) {
+            entry.content->unsaved = !scene_equals_its_file(entry.content->scene);
+        }
         entries.push_back(std::move(entry));
     }
     std::sort(entries.begin(), entries.end(), [](const JournalEntry& a, const JournalEntry& b) {

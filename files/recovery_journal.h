@@ -76,7 +76,8 @@ struct JournalEntry {
 };
 
 /// The journals of this user in `directory`, the last written first. A journal is running while its
-/// window holds the lock on its lock file.
+/// window holds the lock on its lock file. For a journal of an ended window, `unsaved` says
+/// whether its drawing differs from its scene file as the file is now.
 std::vector<JournalEntry> list_journals(const std::string& directory);
 
 /// Removes a journal and its lock file; the result says why it could not.

@@ -21,20 +21,29 @@ void require(bool condition, const char* broken) {
     }
 }
 
-using Import = motifs::FileResult (*)(std::string_view, const motifs::ImportOptions&, std::size_t,
-                                      std::vector<motifs::LitCells>&);
+using Import = motifs::FileResult (*)(motifs::PictureSource&, const motifs::ImportOptions&,
+                                      std::size_t, motifs::PictureFrames&);
 
 void check(Import import, std::string_view bytes, const motifs::ImportOptions& options,
            std::size_t most) {
-    std::vector<motifs::LitCells> frames(1); // one there before, to see that it stays
-    const motifs::FileResult result = import(bytes, options, most, frames);
+    motifs::PictureFrames frames;
+    frames.frames.resize(1); // one there before, to see that it stays
+    // A run's bound as the program sets it, so that a small file naming a huge picture is
+    // bounded as it would be there.
+    motifs::ImportControl control;
+    control.pixels_left = motifs::Run_Pixels_Max;
+    motifs::PictureSource source(bytes, &control);
+    const motifs::FileResult result = import(source, options, most, frames);
     if (result.ok()) {
-        require(frames.size() > 1, "a good read gave no frame");
-        require(frames.size() <= most + 1, "more frames than asked for");
+        require(frames.frames.size() > 1, "a good read gave no frame");
+        require(frames.frames.size() <= most + 1, "more frames than asked for");
+        require(frames.delays_ms.empty() || frames.delays_ms.size() + 1 == frames.frames.size(),
+                "a delay for each frame, or none");
     } else {
         require(!result.reason.empty(), "a failure without a reason");
         require(result.reason.find('\n') == std::string::npos, "a reason of several lines");
-        require(frames.size() == 1, "a failure changed the frames");
+        require(frames.frames.size() == 1 && frames.delays_ms.empty(),
+                "a failure changed the frames");
     }
 }
 
@@ -48,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sheet.threshold = 73;
     // A GIF's frames are read alike with any options, and composing a large canvas is what
     // costs: once. A PNG is read as one image and as a sheet, each its own geometry.
-    check(motifs::import_gif, bytes, sheet, motifs::Image_Max + 1);
-    check(motifs::import_png, bytes, {}, motifs::Image_Max + 1);
+    check(motifs::import_gif, bytes, sheet, motifs::Image_Max);
+    check(motifs::import_png, bytes, {}, motifs::Image_Max);
     check(motifs::import_png, bytes, sheet, 2);
     return 0;
 }

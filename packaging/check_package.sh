@@ -11,6 +11,11 @@
 #                                                   two .deb files made apart in time are the
 #                                                   same bytes, dated by the last commit or by
 #                                                   SOURCE_DATE_EPOCH
+#   check_package.sh clones SOURCE_DIR BUILD_DIR
+#                                                   the .deb of BUILD_DIR and that of a fresh
+#                                                   clone of SOURCE_DIR's last commit, made at
+#                                                   another path and another time with the same
+#                                                   configuration, are the same bytes
 #   check_package.sh needs-maintainer CPACK_CONFIG MAINTAINER
 #                                                   cpack refuses a .deb without a maintainer
 set -euo pipefail
@@ -55,6 +60,14 @@ check_metadata() {
         '<url type="homepage">' '<image>https://motifs.invalid/docs/mainform.png</image>'; do
         grep -qF "$tag" "$metainfo_with_homepage" || fail "AppStream data lacks $tag"
     done
+    # Software centres find the package by each of its programs and by the scene type.
+    local provided
+    provided=$(sed -n '/<provides>/,/<\/provides>/p' "$metainfo")
+    for tag in '<binary>motifs</binary>' '<binary>motifs-export</binary>' \
+        '<binary>motifs-import</binary>' "<mediatype>$(sed -n \
+            's/.*<mime-type type="\([^"]*\)".*/\1/p' "$source/org.motifs.motifs.mime.xml")</mediatype>"; do
+        grep -qF "$tag" <<<"$provided" || fail "AppStream <provides> lacks $tag"
+    done
     # The licence the metadata names is the one the project carries.
     grep -qx 'MIT License' "$source/../LICENSE" || fail "LICENSE is not the MIT licence"
     grep -qx 'License: Expat' "$source/copyright" || fail "the Debian copyright names another"
@@ -70,11 +83,18 @@ check_metadata() {
         "$source/org.motifs.motifs.mime.xml" ||
         fail "the MIME type is not known by *.scn in any letter case"
     grep -qx 'StartupWMClass=motifs' "$desktop" || fail "desktop entry lacks StartupWMClass"
-    # groff exits 0 on warnings; any output at all is a fault in the page.
-    local man_page warnings
+    # groff exits 0 on warnings; any output at all is a fault in the page. Each page's SEE
+    # ALSO names the other programs' pages.
+    local man_page warnings other see_also
     for man_page in "$@"; do
         warnings=$(groff -man -ww -z "$man_page" 2>&1)
         [[ -z $warnings ]] || fail "$man_page: warnings: $warnings"
+        see_also=$(sed -n '/^\.SH SEE ALSO/,/^\.SH/p' "$man_page" | sed 's/\\-/-/g')
+        for other in "$@"; do
+            other=$(basename "$other" .1)
+            [[ $other == "$(basename "$man_page" .1)" ]] && continue
+            grep -q "^\.BR $other (1)" <<<"$see_also" || fail "$man_page: SEE ALSO lacks $other(1)"
+        done
     done
 }
 
@@ -203,11 +223,54 @@ check_reproducible() {
         fail "SOURCE_DATE_EPOCH=1000000000 not honoured: $(dates_in "$given")"
 }
 
+# The configuration of a build tree as -D arguments: its type and the project's own options.
+configuration_of() {
+    sed -n -e 's/^\(CMAKE_BUILD_TYPE\):[A-Z]*=\(.*\)$/-D\1=\2/p' \
+        -e 's/^\(MOTIFS_[A-Z_]*\):\(BOOL\|STRING\)=\(.*\)$/-D\1=\3/p' "$1/CMakeCache.txt"
+}
+
+check_clones() {
+    local source=$1 build=$2
+    git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || fail "$source is not a git checkout"
+    [[ -z $(git -C "$source" status --porcelain --untracked-files=no) ]] ||
+        fail "$source has changes not committed: a clone would not hold them"
+    export MOTIFS_PACKAGE_MAINTAINER=${MOTIFS_PACKAGE_MAINTAINER:-Package Test <package.test@example.org>}
+    unset SOURCE_DATE_EPOCH
+    local first second
+    first=$(make_deb "$build/CPackConfig.cmake" "$scratch/first")
+
+    # Elsewhere and later: another path, its files checked out now, a build made now.
+    local clone=$scratch/elsewhere/motifs-clone
+    sleep 1.1
+    git clone --quiet "$source" "$clone"
+    local configuration
+    mapfile -t configuration < <(configuration_of "$build")
+    cmake -S "$clone" -B "$clone/build" -G Ninja "${configuration[@]}" >"$scratch/configure.log" ||
+        { cat "$scratch/configure.log" >&2; fail "the clone did not configure"; }
+    # What the package holds, no more: the three programs and the manual pages.
+    local started=$SECONDS
+    cmake --build "$clone/build" --target motifs motifs-export motifs-import man_pages \
+        >"$scratch/build.log" 2>&1 || { tail -n 40 "$scratch/build.log" >&2; fail "the clone did not build"; }
+    echo "The clone's programs built in $((SECONDS - started)) seconds."
+    second=$(make_deb "$clone/build/CPackConfig.cmake" "$scratch/second")
+    if ! cmp "$first" "$second"; then
+        local tree
+        for tree in first second; do
+            mkdir -p "$scratch/$tree-tree"
+            dpkg-deb -R "$scratch/$tree"/*.deb "$scratch/$tree-tree"
+        done
+        diff -r "$scratch/first-tree" "$scratch/second-tree" >&2 || true
+        fail "the .deb of a clone at another path differs"
+    fi
+    echo "A clone at another path, built $((SECONDS - started)) seconds later, made the same .deb."
+}
+
 case ${1-} in
 metadata) check_metadata "${@:2}" ;;
 install) check_install "$2" ;;
 deb) check_deb "$2" "$3" ;;
 needs-maintainer) check_needs_maintainer "$2" "$3" ;;
 reproducible) check_reproducible "$2" "$3" ;;
+clones) check_clones "$2" "$3" ;;
 *) fail "unknown check '${1-}'" ;;
 esac

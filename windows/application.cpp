@@ -3,6 +3,13 @@
 #include <QApplication>
 #include <QString>
 
+// The icon's resource is compiled into this library: a static library keeps its object file in a
+// program only when something calls into it, as this does. Outside any namespace, as the macro
+// asks.
+static void init_icons() {
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace motifs {
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,6 +25,7 @@ void configure_application() {
 }
 
 QIcon program_icon() {
+    init_icons();
     return QIcon(u":/icons/org.motifs.motifs.svg"_s);
 }
 

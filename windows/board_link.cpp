@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -36,7 +38,7 @@ int kernel_output_queue(int descriptor) {
 
 } // namespace
 
-BoardLink::BoardLink(QString port, std::function<LiveFrame()> source, QWidget* message_parent,
+BoardLink::BoardLink(QString port, std::function<LitCells()> source, QWidget* message_parent,
                      Timing timing, QObject* parent)
     : QObject(parent), m_port_name(std::move(port)), m_source(std::move(source)),
       m_message_parent(message_parent), m_timing(timing) {
@@ -65,6 +67,7 @@ BoardLink::BoardLink(QString port, std::function<LiveFrame()> source, QWidget* m
     });
 
     if (!open_port()) {
+        set_state(u"%1 lost, retrying"_s.arg(m_port_name));
         tell(
             u"The board's port %1 cannot be opened: %2.\nLive preview starts as soon as it can be."_s
                 .arg(m_port_name, m_port.errorString()));
@@ -92,10 +95,14 @@ bool BoardLink::open_port() {
     }
     m_hellos = {};
     m_foreign_version.reset();
+    // Another board may be on the port now, or the same with another sketch: until it says,
+    // the newest version.
+    m_board_version = Live_Protocol_Version;
     m_line_free = {};
     // The board may have shown anything meanwhile, or nothing: it is sent the image at once.
     m_waiting = true;
     m_sent.reset();
+    set_state(u"Waiting for the board on %1"_s.arg(m_port_name));
     send_newest();
     return true;
 }
@@ -120,6 +127,7 @@ void BoardLink::port_failed(QSerialPort::SerialPortError error) {
 
 void BoardLink::port_lost() {
     m_port.close();
+    set_state(u"%1 lost, retrying"_s.arg(m_port_name));
     m_retry->start();
 }
 
@@ -127,8 +135,10 @@ void BoardLink::read_hellos() {
     const QByteArray bytes = m_port.readAll();
     for (const int version :
          m_hellos.feed({bytes.constData(), static_cast<std::size_t>(bytes.size())})) {
-        if (version == Live_Protocol_Version) {
+        if (version >= Live_Protocol_Oldest && version <= Live_Protocol_Version) {
             m_foreign_version.reset();
+            m_board_version = version;
+            set_state(u"motifs-live %1 on %2"_s.arg(version).arg(m_port_name));
             // A board says hello at its reset, and shows nothing until it is sent an image.
             m_waiting = true;
             m_sent.reset();
@@ -136,10 +146,14 @@ void BoardLink::read_hellos() {
         } else if (m_foreign_version != version) {
             // Its frames may mean something else to it: it is sent none until it says ours.
             m_foreign_version = version;
-            tell(u"The board on %1 speaks version %2 of the live protocol, and motifs version %3.\n"
+            set_state(
+                u"motifs-live %1 on %2, not this motifs' version"_s.arg(version).arg(m_port_name));
+            tell(u"The board on %1 speaks version %2 of the live protocol, and motifs versions "
+                 "%3 to %4.\n"
                  "Upload the live sketch that comes with this motifs to the board."_s
                      .arg(m_port_name)
                      .arg(version)
+                     .arg(Live_Protocol_Oldest)
                      .arg(Live_Protocol_Version));
         }
     }
@@ -178,12 +192,13 @@ void BoardLink::send_newest() {
         wake_at(now + m_timing.frame_time);
         return;
     }
-    const LiveFrame frame = m_source();
+    const LitCells image = m_source();
     m_waiting = false;
-    if (m_sent == frame) {
+    if (m_sent == image) {
         return;
     }
-    m_sent = frame;
+    m_sent = image;
+    const std::vector<std::uint8_t> frame = live_frame_bytes(m_board_version, image);
     m_line_free = now + m_timing.frame_time;
     m_port.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
     // Into the kernel now rather than at the next turn of the event loop.
@@ -207,23 +222,48 @@ void BoardLink::wake_at(std::chrono::steady_clock::time_point time) {
     ::timerfd_settime(m_line_clock, TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
+void BoardLink::set_state(const QString& text) {
+    if (text != m_state) {
+        m_state = text;
+        emit state_changed(m_state);
+    }
+}
+
 void BoardLink::tell(const QString& text) {
-    // Not from within the port's own signal, since the box waits in an event loop of its own;
-    // and over the window once it is on the screen.
-    if (m_message_parent == nullptr) {
-        QTimer::singleShot(0, this, [text] { show_message(nullptr, text); });
+    // One box about the port, its text the newest: a board that says something new again and
+    // again changes the box's words, never the number of boxes.
+    const QString about = u"board "_s + m_port_name;
+    if (QMessageBox* shown = outside_message(m_message_parent, about)) {
+        shown->setText(text);
         return;
     }
-    when_shown(m_message_parent->window(),
-               [parent = m_message_parent, text] { show_message(parent, text); });
+    // Not from within the port's own signal; over the window once it is on the screen. What
+    // comes meanwhile only replaces the words waiting.
+    m_told = text;
+    if (m_tell_posted) {
+        return;
+    }
+    m_tell_posted = true;
+    const auto show = [link = QPointer<BoardLink>(this), about] {
+        if (link == nullptr) {
+            return;
+        }
+        link->m_tell_posted = false;
+        show_outside_message(link->m_message_parent, about, std::exchange(link->m_told, {}));
+    };
+    if (m_message_parent == nullptr) {
+        QTimer::singleShot(0, this, show);
+        return;
+    }
+    when_shown(m_message_parent->window(), show);
 }
 
 BoardLink* drive_board(Mainform& window, const QString& port, BoardLink::Timing timing) {
     auto* link = new BoardLink(
         port,
         [&window] {
-            return live_frame(lit_cells_where(
-                [&window](int row, int column) { return window.cell_shown_lit(row, column); }));
+            return lit_cells_where(
+                [&window](int row, int column) { return window.cell_shown_lit(row, column); });
         },
         &window, timing, &window);
     QObject::connect(&window, &Mainform::grid_painted, link, &BoardLink::image_changed);

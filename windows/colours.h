@@ -10,8 +10,10 @@ inline constexpr QColor White{255, 255, 255};
 inline constexpr QColor Red{255, 0, 0};
 inline constexpr QColor Green{0, 255, 0};
 
-// The onion skin's tint, on a dark cell whose cell in the previous image is lit: a pale blue,
-// set apart from white by its hue and from red by its hue and its lightness both.
-inline constexpr QColor Onion_Tint{170, 200, 255};
+// The onion skin's tints, on a dark cell whose cell in the previous (or next) image is lit: a
+// mid blue and a teal, each at least 3 : 1 against white and against a dark palette's window,
+// and set apart from red, and from each other, by their hues.
+inline constexpr QColor Onion_Tint{60, 130, 230};
+inline constexpr QColor Onion_Next_Tint{0, 150, 120};
 
 } // namespace motifs

@@ -34,6 +34,11 @@ QAction* CommandTable::add(Command command) {
                          run();
                      });
     m_window->addAction(action);
+    for (const QPointer<QWidget>& served : m_served) {
+        if (served != nullptr) {
+            served->addAction(action);
+        }
+    }
     m_entries.push_back({std::move(command), action});
     return action;
 }
@@ -101,10 +106,11 @@ bool CommandTable::has_key(const QKeyEvent* key, bool in_menus_only) const {
     return false;
 }
 
-void CommandTable::serve(QWidget* window) const {
+void CommandTable::serve(QWidget* window) {
     for (const Entry& entry : m_entries) {
         window->addAction(entry.action);
     }
+    m_served.emplace_back(window);
 }
 
 } // namespace motifs

@@ -5,6 +5,7 @@
 
 #include <QKeySequence>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 class QAction;
@@ -68,13 +69,15 @@ public:
     /// `in_menus_only` asks only of the commands a menu shows.
     bool has_key(const QKeyEvent* key, bool in_menus_only = false) const;
 
-    /// Makes the commands' keys work in `window` too, another top-level window of the program.
-    void serve(QWidget* window) const;
+    /// Makes the commands' keys work in `window` too, another top-level window of the program,
+    /// those added later included.
+    void serve(QWidget* window);
 
     const std::vector<Entry>& entries() const { return m_entries; }
 
 private:
     QWidget* m_window;
+    std::vector<QPointer<QWidget>> m_served;
     std::vector<Entry> m_entries;
     std::function<void()> m_first;
 };

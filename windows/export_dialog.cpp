@@ -1,13 +1,19 @@
 #include "windows/export_dialog.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 
-#include "export/formats.h"
 #include "files/atomic_write.h"
 #include "scene/paths.h"
+#include "scene/playback_interval.h"
 #include "scene/scene.h"
 #include "windows/message_box.h"
 #include "windows/path_text.h"
@@ -33,6 +39,77 @@ QString suffix_of(int index) {
     return QString::fromLatin1(format_extension(Export_Types[index].format)).mid(1);
 }
 
+// What each format takes beyond the images, as motifs-export's options say.
+bool takes_interval(Format format) {
+    return format == Format::C || format == Format::Json || format == Format::Gif;
+}
+bool takes_scale(Format format) {
+    return format == Format::Png || format == Format::Gif;
+}
+
+// The fields under the dialog's file type, each enabled where the format has it.
+struct OptionFields {
+    QSpinBox* interval;
+    QSpinBox* scale;
+    QSpinBox* grid;
+    QLineEdit* name;
+
+    void follow(int index) const {
+        const Format format = Export_Types[index].format;
+        interval->setEnabled(takes_interval(format));
+        scale->setEnabled(takes_scale(format));
+        grid->setEnabled(format == Format::Png);
+        name->setEnabled(format == Format::C);
+    }
+
+    ExportOptions options(int index) const {
+        ExportOptions chosen;
+        chosen.format = Export_Types[index].format;
+        chosen.interval_ms = interval->value();
+        chosen.scale = scale->value();
+        chosen.grid_columns = grid->value();
+        chosen.name = name->text().trimmed().toStdString();
+        return chosen;
+    }
+};
+
+QSpinBox* spin_box(const QString& name, int least, int most, int value, QWidget* parent) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(least, most);
+    box->setValue(value);
+    return box;
+}
+
+OptionFields add_option_fields(QFileDialog* dialog, int interval_ms) {
+    auto* box = new QWidget(dialog);
+    box->setObjectName(u"export_options"_s);
+    auto* form = new QFormLayout(box);
+    form->setContentsMargins(0, 0, 0, 0);
+    OptionFields fields{
+        spin_box(u"interval"_s, Interval_Min, Interval_Max, interval_ms, box),
+        spin_box(u"scale"_s, Scale_Min, Scale_Max, Scale_Default, box),
+        spin_box(u"grid"_s, 0, Image_Max, 0, box),
+        new QLineEdit(box),
+    };
+    fields.interval->setSuffix(u" ms"_s);
+    fields.scale->setSuffix(u" pixels an LED"_s);
+    // 0 is motifs-export's default: the whole scene in one row.
+    fields.grid->setSpecialValueText(u"all in one row"_s);
+    fields.name->setObjectName(u"name"_s);
+    // Empty, motifs-export's default: the scene's name made a C name.
+    fields.name->setPlaceholderText(u"from the scene's name"_s);
+    form->addRow(u"&Interval between images:"_s, fields.interval);
+    form->addRow(u"S&cale:"_s, fields.scale);
+    form->addRow(u"Images a &row:"_s, fields.grid);
+    form->addRow(u"&Array name:"_s, fields.name);
+    // Qt's own dialog lays itself out on a grid: the fields go in a row under everything.
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()); grid != nullptr) {
+        grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return fields;
+}
+
 } // namespace
 
 int export_format_count() {
@@ -43,11 +120,22 @@ QString export_file_type(int index) {
     return u"%1 (*.%2)"_s.arg(QString::fromLatin1(Export_Types[index].caption), suffix_of(index));
 }
 
-FileResult export_scene_as(const Scene& scene, int index, const std::string& path,
-                           int interval_ms) {
-    ExportOptions options;
-    options.format = Export_Types[index].format;
-    options.interval_ms = interval_ms;
+Format export_format(int index) {
+    return Export_Types[index].format;
+}
+
+int export_format_named_by(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix();
+    for (int index = 0; index < export_format_count(); ++index) {
+        if (suffix.compare(suffix_of(index), Qt::CaseInsensitive) == 0) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+FileResult export_scene_as(const Scene& scene, const std::string& path, ExportOptions options) {
+    options.program = "motifs";
     std::string bytes;
     if (FileResult formatted = format_scene(scene, scene_file_path(scene), options, bytes);
         !formatted.ok()) {
@@ -56,11 +144,12 @@ FileResult export_scene_as(const Scene& scene, int index, const std::string& pat
     return write_file_atomically(path, bytes);
 }
 
-QFileDialog* open_export_dialog(QWidget* parent, const Scene& scene,
-                                std::function<int()> interval) {
+QFileDialog* open_export_dialog(QWidget* parent, const Scene& scene, int interval_ms) {
     auto* dialog = new QFileDialog(parent, u"Export"_s);
     dialog->setObjectName(u"Export"_s);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own dialog, the same on every desktop, which has room for the format's fields.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     QStringList types;
     for (int index = 0; index < export_format_count(); ++index) {
@@ -72,32 +161,39 @@ QFileDialog* open_export_dialog(QWidget* parent, const Scene& scene,
     const QFileInfo beside(to_qt_path(scene_file_path(scene)));
     dialog->setDirectory(beside.absolutePath());
     dialog->selectFile(beside.completeBaseName() + u'.' + suffix_of(0));
+    const OptionFields fields = add_option_fields(dialog, interval_ms);
+    fields.follow(0);
     QObject::connect(
-        dialog, &QFileDialog::filterSelected, dialog, [dialog, types](const QString& type) {
+        dialog, &QFileDialog::filterSelected, dialog, [dialog, types, fields](const QString& type) {
             const auto index = static_cast<int>(types.indexOf(type));
             if (index < 0) {
                 return;
             }
+            fields.follow(index);
             dialog->setDefaultSuffix(suffix_of(index));
             // A name that ends in another format's extension takes this one's instead.
             const QFileInfo chosen(dialog->selectedFiles().value(0));
-            for (int other = 0; other < export_format_count(); ++other) {
-                if (other != index &&
-                    chosen.suffix().compare(suffix_of(other), Qt::CaseInsensitive) == 0) {
-                    dialog->selectFile(chosen.completeBaseName() + u'.' + suffix_of(index));
-                }
+            const int named = export_format_named_by(chosen.fileName());
+            if (named >= 0 && named != index) {
+                dialog->selectFile(chosen.completeBaseName() + u'.' + suffix_of(index));
             }
         });
-    QObject::connect(
-        dialog, &QFileDialog::fileSelected, dialog,
-        [dialog, parent, &scene, interval = std::move(interval), types](const QString& file) {
-            const auto index = static_cast<int>(types.indexOf(dialog->selectedNameFilter()));
-            const FileResult result =
-                export_scene_as(scene, index < 0 ? 0 : index, to_scene_path(file), interval());
-            if (!result.ok() || result.has_warning()) {
-                show_message(parent, QString::fromStdString(result.message()));
-            }
-        });
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [dialog, parent, &scene, types, fields](const QString& file) {
+                         // The extension typed names the format, as image editors take it; a name
+                         // without one of them is written in the type chosen, whose extension the
+                         // dialog added.
+                         int index = export_format_named_by(file);
+                         if (index < 0) {
+                             index = std::max(
+                                 0, static_cast<int>(types.indexOf(dialog->selectedNameFilter())));
+                         }
+                         const FileResult result =
+                             export_scene_as(scene, to_scene_path(file), fields.options(index));
+                         if (!result.ok() || result.has_warning()) {
+                             show_message(parent, QString::fromStdString(result.message()));
+                         }
+                     });
     dialog->open();
     return dialog;
 }

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -119,6 +120,7 @@ void ImageStrip::select(int image) {
     m_selected = image;
     update(thumbnail_rect(m_selected));
     announce_selection();
+    emit selection_moved(m_selected);
 }
 
 void ImageStrip::announce_selection() {
@@ -247,9 +249,12 @@ void ImageStrip::mouseMoveEvent(QMouseEvent* event) {
     if (m_pressed == 0 || !(event->buttons() & Qt::LeftButton)) {
         return;
     }
-    const QPoint point = event->position().toPoint();
-    if (m_drop == 0 &&
-        (point - m_press_point).manhattanLength() < QApplication::startDragDistance()) {
+    drag_to(event->position().toPoint());
+}
+
+void ImageStrip::drag_to(const QPoint& point) {
+    if (m_pressed == 0 || (m_drop == 0 && (point - m_press_point).manhattanLength() <
+                                              QApplication::startDragDistance())) {
         return;
     }
     const int drop = drop_place(point);
@@ -276,6 +281,20 @@ void ImageStrip::mouseReleaseEvent(QMouseEvent* event) {
     } else if (to != from) {
         m_handlers.move(from, to);
     }
+}
+
+bool ImageStrip::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Ctrl+D here duplicates the selected image, as Delete deletes it: the window's
+        // Duplicate, on the thumbnail the keys are on.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (m_selected != 0 && key->key() == Qt::Key_D &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void ImageStrip::keyPressEvent(QKeyEvent* event) {
@@ -331,6 +350,21 @@ void ImageStrip::focusInEvent(QFocusEvent* event) {
     update(thumbnail_rect(m_selected));
     announce_selection();
     QWidget::focusInEvent(event);
+}
+
+void ImageStrip::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu's commands act on the current image: the one under the pointer becomes it, as
+    // a click makes it. From the keyboard, on the selection.
+    const int image =
+        event->reason() == QContextMenuEvent::Keyboard ? m_selected : image_at(event->pos());
+    if (image != 0) {
+        select(image);
+        activate(image);
+    }
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? mapToGlobal(thumbnail_rect(m_selected).center())
+                          : event->globalPos();
+    emit menu_requested(at);
 }
 
 void ImageStrip::focusOutEvent(QFocusEvent* event) {

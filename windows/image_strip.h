@@ -52,14 +52,28 @@ public:
     /// What a screen reader says of a thumbnail: "Image 3, 7 lit".
     QString image_name(int image) const;
 
+    /// Whether a thumbnail is held with the left button, to be dragged.
+    bool dragging() const { return m_pressed != 0; }
+    /// The held thumbnail was dragged to `point`: the place it would land is shown there.
+    void drag_to(const QPoint& point);
+
     /// The size that shows `columns` thumbnails a row and `rows` rows.
     static QSize view_size(int columns, int rows);
 
+signals:
+    /// The selection moved to `image`: the window scrolls it into view.
+    void selection_moved(int image);
+    /// A right click, or the Menu key, asks for the image commands over `image` (made current
+    /// first) at the screen point `global`.
+    void menu_requested(const QPoint& global);
+
+public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -68,6 +82,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     struct Thumbnail {

@@ -1,5 +1,6 @@
 #include "windows/live_preview.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QAction>
@@ -14,12 +15,45 @@ namespace motifs {
 
 using namespace Qt::Literals::StringLiterals;
 
-QStringList LivePreview::serial_ports() {
-    QStringList names;
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
-        names << port.systemLocation();
+namespace {
+
+// Between a port's location and its product's name in the chooser.
+const QString Entry_Separator = u" \u2014 "_s;
+
+// The order a port takes in the chooser: boards first, a legacy serial port last.
+int rank(const LivePreview::PortFacts& port) {
+    if (port.usb) {
+        return 0;
     }
-    return names;
+    return port.location.section(u'/', -1).startsWith(u"ttyS"_s) ? 2 : 1;
+}
+
+} // namespace
+
+QStringList LivePreview::ports_boards_first(const QList<PortFacts>& ports) {
+    QList<PortFacts> ordered = ports;
+    std::stable_sort(
+        ordered.begin(), ordered.end(),
+        [](const PortFacts& left, const PortFacts& right) { return rank(left) < rank(right); });
+    QStringList entries;
+    for (const PortFacts& port : ordered) {
+        entries << (port.product.isEmpty() ? port.location
+                                           : port.location + Entry_Separator + port.product);
+    }
+    return entries;
+}
+
+QString LivePreview::port_of_entry(const QString& entry) {
+    const qsizetype at = entry.indexOf(Entry_Separator);
+    return at < 0 ? entry.trimmed() : entry.left(at);
+}
+
+QStringList LivePreview::serial_ports() {
+    QList<PortFacts> ports;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
+        ports.append({port.systemLocation(), port.description(), port.hasVendorIdentifier()});
+    }
+    return ports_boards_first(ports);
 }
 
 LivePreview::LivePreview(Mainform& window, QString port, std::function<QStringList()> ports,
@@ -42,6 +76,7 @@ void LivePreview::set_on(bool on) {
     if (!on) {
         // Closes the port; a board left alone keeps showing the last image.
         delete m_link;
+        show_state({});
         return;
     }
     if (m_link != nullptr) {
@@ -50,8 +85,21 @@ void LivePreview::set_on(bool on) {
     if (m_port.isEmpty()) {
         choose_port();
     } else {
-        m_link = drive_board(m_window, m_port, m_timing);
+        drive(m_port);
     }
+}
+
+void LivePreview::drive(const QString& port) {
+    m_link = drive_board(m_window, port, m_timing);
+    connect(m_link, &BoardLink::state_changed, this, &LivePreview::show_state);
+    show_state(m_link->state_text());
+}
+
+void LivePreview::show_state(const QString& state) {
+    // In the menu item itself, where the user turned it on and a screen reader reads it.
+    m_action->setText(state.isEmpty() ? u"&Live preview"_s : u"&Live preview: %1"_s.arg(state));
+    m_action->setToolTip(state);
+    m_action->setStatusTip(state);
 }
 
 void LivePreview::choose_port() {
@@ -74,17 +122,20 @@ void LivePreview::choose_port() {
     chooser->setLabelText(u"The board's serial port:"_s);
     chooser->setComboBoxItems(ports);
     chooser->setComboBoxEditable(true);
-    if (ports.contains(m_chosen)) {
-        chooser->setTextValue(m_chosen);
+    for (const QString& entry : ports) {
+        if (!m_chosen.isEmpty() && port_of_entry(entry) == m_chosen) {
+            chooser->setTextValue(entry);
+        }
     }
     m_chooser = chooser;
-    connect(chooser, &QInputDialog::textValueSelected, this, [this](const QString& port) {
+    connect(chooser, &QInputDialog::textValueSelected, this, [this](const QString& entry) {
+        const QString port = port_of_entry(entry);
         if (port.isEmpty() || !m_action->isChecked()) {
             m_action->setChecked(m_link != nullptr);
             return;
         }
         m_chosen = port;
-        m_link = drive_board(m_window, port, m_timing);
+        drive(port);
     });
     connect(chooser, &QInputDialog::rejected, this,
             [this] { m_action->setChecked(m_link != nullptr); });

@@ -22,7 +22,21 @@ class LivePreview final : public QObject {
     Q_OBJECT
 
 public:
-    /// The serial ports a board may be on, by name, as QSerialPortInfo lists them.
+    /// What the chooser knows of a serial port.
+    struct PortFacts {
+        QString location; // "/dev/ttyACM0"
+        QString product;  // the USB device's own name, empty when it has none
+        bool usb = false; // a USB serial device: where a board plugged in shows up
+    };
+
+    /// The ports as the chooser lists them: those that look like boards first (USB serial
+    /// devices, in their order), then the others, a legacy serial port (ttyS) last; each
+    /// "location", or "location — product" where the device names itself.
+    static QStringList ports_boards_first(const QList<PortFacts>& ports);
+    /// The port an entry of that list stands for: its location.
+    static QString port_of_entry(const QString& entry);
+
+    /// The serial ports a board may be on, as QSerialPortInfo lists them, boards first.
     static QStringList serial_ports();
 
     /// Adds the command to `window`'s table. `port` is the command line's, empty for none;
@@ -39,6 +53,9 @@ public:
 
 private:
     void choose_port();
+    void drive(const QString& port);
+    /// The command's text, tooltip and status tip say where the link stands.
+    void show_state(const QString& state);
 
     Mainform& m_window;
     QString m_port;   // the command line's: always the one driven

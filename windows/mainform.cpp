@@ -34,6 +34,7 @@
 #include "windows/grid_drag.h"
 #include "windows/grid_keys.h"
 #include "windows/grid_menu.h"
+#include "windows/menu_accessible.h"
 #include "windows/menu_keys.h"
 #include "windows/message_box.h"
 #include "windows/onion_skin.h"
@@ -231,6 +232,7 @@ void Mainform::create_menus() {
     menuBar()->setNativeMenuBar(false);
 
     // Alt+F and Alt+H open them, and F10 the first, as elsewhere on the desktop.
+    install_menu_accessible();
     QMenu* files = menuBar()->addMenu(u"&File"_s);
     m_file_menu = files;
     files->setObjectName(u"Files"_s);
@@ -251,8 +253,10 @@ void Mainform::create_menus() {
         if (item.handler != nullptr) {
             connect(action, &QAction::triggered, this, item.handler);
         } else {
-            // The dashes do nothing: the keyboard, and so a screen reader, passes over them.
+            // The dashes do nothing: the keyboard, and so a screen reader, passes over them,
+            // and a reader that lists the menu says what they are.
             new KeyboardSkip(files, action);
+            set_spoken_name(action, u"Dashed line"_s, u"Does nothing"_s);
         }
     }
 
@@ -386,7 +390,8 @@ void Mainform::show_about() {
 void Mainform::open_scene_file(const QString& path) {
     const ScenePlace before = m_editor.place();
     if (const FileResult result = load_scene_file(m_scene, *this, path); !result.ok()) {
-        show_message(this, QString::fromStdString(result.message()));
+        // A file named on the command line or dropped: one box about it, never one in another.
+        show_outside_message(this, u"scene file"_s, QString::fromStdString(result.message()));
         return;
     }
     // A file opened this way is a step that undo takes back, as a load from the dialog is.

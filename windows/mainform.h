@@ -30,6 +30,8 @@ class GridMenu;
 class ImagesWindow;
 class OnionSkin;
 class PathLabel;
+class PictureImportRun;
+struct ImportOptions;
 class Sauver;
 
 /// The start-up window and the scene's view: the LED grid, the image-number field with its
@@ -86,11 +88,20 @@ public:
     void open_start_up_scene_file(const QString& path);
 
     /// Imports the GIF or PNG at `path` as the scene (its frames become the images, one step;
-    /// Chemin and Nom_Scene stay), as motifs-import reads it by default; a picture of more than
-    /// 100 frames gives its first 100 and says so. A picture that cannot be read says why in a
-    /// message and changes nothing. In mainform_import.cpp.
+    /// Chemin and Nom_Scene stay), as motifs-import reads it by default but that a sheet
+    /// motifs-export wrote is read as its columns; a picture of more than 100 images gives its
+    /// first 100 and says so. The import runs off the window's thread and the scene changes
+    /// when it is whole. A picture that cannot be read says why in a message and changes
+    /// nothing. In mainform_import.cpp, with the rest of Import….
     void import_picture_file(const QString& path);
-    /// "Import…": a file dialog for a picture to import, shown without blocking.
+    /// With `again_on_failure`, as Import… does: a failure's message is followed by Import…
+    /// again, so that a Return meant for it never lands on a cell of the grid.
+    void import_picture_file(const QString& path, const ImportOptions& options,
+                             bool again_on_failure = false);
+    /// Whether an import is under way.
+    bool importing() const;
+    /// "Import…": a file dialog for a picture to import in the folder of the last one, then
+    /// its options, shown without blocking.
     void show_import_dialog();
 
     /// Takes a recovered drawing as a load takes a file: its cells, count, Chemin and Nom_Scene,
@@ -136,6 +147,10 @@ private:
     void type_image_number(int image);
     /// The scene on view may have changed: the Images window follows.
     void images_changed();
+    /// Ctrl+T: shows the Images window, or closes it when it is the active window.
+    void images_command();
+    /// Closes the Images window and gives the grid the focus back.
+    void close_images();
 
     ColourButton* led(int row, int column) const { return m_leds[row - First_Grid_Row][column]; }
 
@@ -163,6 +178,8 @@ private:
     ScenePlace m_place_before_dialog; // where the scene stood when the Load dialog came up
     QPointer<Sauver> m_sauver;
     QPointer<ImagesWindow> m_images;
+    QPointer<PictureImportRun> m_import_run;
+    QString m_import_folder; // where Import… found its last picture
 };
 
 } // namespace motifs

@@ -205,7 +205,8 @@ void Mainform::add_view_commands() {
          u"E&xport\u2026"_s,
          {Qt::CTRL | Qt::Key_E},
          [this] {
-             open_export_dialog(this, m_scene, [this] { return m_playback_timer->interval(); });
+             // The interval playback uses now, which the dialog shows and lets change.
+             open_export_dialog(this, m_scene, m_playback_timer->interval());
          },
          MenuGroup::Files},
     };

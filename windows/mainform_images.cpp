@@ -7,10 +7,13 @@
 
 #include <QLineEdit>
 
+#include "windows/colour_button.h"
 #include "windows/commands.h"
 #include "windows/images_window.h"
 #include "windows/mainform.h"
+#include "windows/picture_drop.h"
 #include "windows/present.h"
+#include "windows/scene_drop.h"
 
 namespace motifs {
 
@@ -20,7 +23,7 @@ void Mainform::add_images_window() {
     m_commands.add({u"images"_s,
                     u"&Images\u2026"_s,
                     {Qt::CTRL | Qt::Key_T},
-                    std::bind_front(&Mainform::show_images, this),
+                    std::bind_front(&Mainform::images_command, this),
                     MenuGroup::View});
 }
 
@@ -51,8 +54,29 @@ void Mainform::show_images() {
             },
         };
         m_images = new ImagesWindow(m_scene, std::move(handlers), this);
+        m_images->take_commands(m_commands, [this] { close_images(); });
+        // A file dropped there is taken as the main window takes it.
+        new SceneDrop(m_images, [this](const QString& path) { open_scene_file(path); });
+        new PictureDrop(m_images, [this](const QString& path) { import_picture_file(path); });
     }
     present(m_images);
+}
+
+void Mainform::images_command() {
+    // Ctrl+T opens the window, and closes it again from inside it.
+    if (m_images != nullptr && m_images->isActiveWindow()) {
+        close_images();
+    } else {
+        show_images();
+    }
+}
+
+void Mainform::close_images() {
+    if (m_images != nullptr) {
+        m_images->close();
+    }
+    present(this);
+    led(First_Grid_Row, 0)->setFocus(Qt::OtherFocusReason);
 }
 
 void Mainform::images_changed() {

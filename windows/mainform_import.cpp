@@ -1,47 +1,93 @@
-// Pictures imported as the scene: dropped onto the window, or chosen with "Import…".
+// Pictures imported as the scene: dropped onto the window, or chosen with "Import…" and its
+// options; the decoding off the window's thread.
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QString>
 
 #include "export/picture_import.h"
+#include "windows/import_options_dialog.h"
 #include "windows/mainform.h"
 #include "windows/message_box.h"
 #include "windows/picture_drop.h"
+#include "windows/picture_import_run.h"
 
 namespace motifs {
 
 using namespace Qt::Literals::StringLiterals;
 
-void Mainform::import_picture_file(const QString& path) {
-    const std::vector<std::string> paths{QFile::encodeName(path).toStdString()};
-    Scene imported;
+namespace {
+
+// What a drop reads: motifs-import's defaults, but that the window's own sheets come back.
+ImportOptions dropped_options() {
     ImportOptions options;
-    FileResult result = import_scene(paths, options, imported);
-    const bool cut = is_too_many_frames(result);
-    if (cut) {
-        options.first = Image_Max;
-        result = import_scene(paths, options, imported);
-    }
-    if (!result.ok()) {
-        show_message(this, QString::fromStdString(result.message()));
+    options.find_grid = true;
+    return options;
+}
+
+} // namespace
+
+void Mainform::import_picture_file(const QString& path) {
+    import_picture_file(path, dropped_options());
+}
+
+bool Mainform::importing() const {
+    return m_import_run != nullptr;
+}
+
+void Mainform::import_picture_file(const QString& path, const ImportOptions& chosen,
+                                   bool again_on_failure) {
+    if (m_import_run != nullptr) {
+        QApplication::beep(); // one import at a time
         return;
     }
-    m_editor.replace_images(imported.Motifs, imported.Nombre_Images);
-    if (cut) {
-        show_message(this, u"The picture holds more than %1 frames; its first %1 are the scene's "
-                           "images."_s.arg(Image_Max));
+    ImportOptions options = chosen;
+    // The scene's room taken as the first N when none is chosen: the picture is decoded once,
+    // and says whether it held more.
+    const bool first_chosen = options.first > 0;
+    if (!first_chosen) {
+        options.first = Image_Max;
     }
+    m_import_run = new PictureImportRun(
+        this, {QFile::encodeName(path).toStdString()}, options, QFileInfo(path).fileName(),
+        [this, first_chosen, again_on_failure](const SceneImport& outcome, const Scene& imported) {
+            delete m_import_run;
+            if (outcome.end == ImportEnd::Cancelled) {
+                return;
+            }
+            if (!outcome.ok()) {
+                show_outside_message(this, u"picture"_s,
+                                     QString::fromStdString(outcome.result.message()));
+                if (again_on_failure) {
+                    show_import_dialog();
+                }
+                return;
+            }
+            m_editor.replace_images(imported.Motifs, imported.Nombre_Images);
+            if (outcome.images_left && !first_chosen) {
+                show_outside_message(this, u"picture"_s,
+                                     u"The picture holds more than %1 images; its first %1 are "
+                                     "the scene's images."_s.arg(Image_Max));
+            }
+        });
 }
 
 void Mainform::show_import_dialog() {
     // Qt's own dialog, the same on every desktop, whose choice comes back without blocking.
-    auto* dialog = new QFileDialog(this, u"Import"_s, {}, PictureDrop::file_filter());
+    auto* dialog = new QFileDialog(this, u"Import"_s, m_import_folder, PictureDrop::file_filter());
     dialog->setObjectName(u"import_dialog"_s);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this](const QString& path) { import_picture_file(path); });
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        m_import_folder = QFileInfo(path).absolutePath();
+        auto* options = new ImportOptionsDialog(this, QFileInfo(path).fileName());
+        options->setAttribute(Qt::WA_DeleteOnClose);
+        connect(options, &QDialog::accepted, this,
+                [this, options, path] { import_picture_file(path, options->options(), true); });
+        options->open();
+    });
     dialog->open();
 }
 

@@ -26,6 +26,13 @@ void Mainform::add_onion_skin() {
                     [this] { m_onion->set_on(m_commands.action(u"onion_skin"_s)->isChecked()); },
                     MenuGroup::View,
                     true});
+    m_commands.add(
+        {u"onion_skin_next"_s,
+         u"Onion skin shows the &next image too"_s,
+         {Qt::ALT | Qt::SHIFT | Qt::Key_O},
+         [this] { m_onion->set_next_shown(m_commands.action(u"onion_skin_next"_s)->isChecked()); },
+         MenuGroup::View,
+         true});
 }
 
 } // namespace motifs

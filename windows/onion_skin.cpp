@@ -19,6 +19,11 @@ void OnionSkin::set_on(bool on) {
     }
 }
 
+void OnionSkin::set_next_shown(bool shown) {
+    m_next = shown;
+    set_on(m_on);
+}
+
 void OnionSkin::image_shown(std::int16_t image) {
     m_image = image;
     if (m_on) {
@@ -36,9 +41,16 @@ void OnionSkin::tint(std::size_t index) {
     ColourButton* cell = m_cells[index];
     const int row = First_Grid_Row + static_cast<int>(index) / m_columns;
     const int column = static_cast<int>(index) % m_columns;
-    const bool tinted = m_on && m_image > 1 && cell->colour() == White &&
-                        m_scene.cell(row, column, m_image - 1) == 1;
-    cell->set_tint(tinted ? Onion_Tint : QColor());
+    QColor tint;
+    if (m_on && cell->colour() == White) {
+        if (m_image > 1 && m_scene.cell(row, column, m_image - 1) == 1) {
+            tint = Onion_Tint;
+        } else if (m_next && m_image >= 1 && m_image < m_scene.Nombre_Images &&
+                   m_scene.cell(row, column, m_image + 1) == 1) {
+            tint = Onion_Next_Tint;
+        }
+    }
+    cell->set_tint(tint);
 }
 
 } // namespace motifs

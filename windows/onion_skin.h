@@ -11,9 +11,10 @@ class ColourButton;
 struct Scene;
 
 /// The onion skin, a view only: while it is on, each cell of the grid that shows dark and whose
-/// cell in the previous image holds 1 (lit) is painted with the onion tint. It changes no
-/// stored value, no rule and no button's colour or state, so a click on a tinted cell is a
-/// click on a dark one. Image 1 (and slot 0) has no previous image.
+/// cell in the previous image holds 1 (lit) is painted with the onion tint; with the next image
+/// shown too, a dark cell lit in the next image alone takes the next image's tint. It changes
+/// no stored value, no rule and no button's colour or state, so a click on a tinted cell is a
+/// click on a dark one. Image 1 (and slot 0) has no previous image, the last none next.
 class OnionSkin final : public QObject {
     Q_OBJECT
 
@@ -23,6 +24,8 @@ public:
 
     bool on() const { return m_on; }
     void set_on(bool on);
+    /// Whether the next image is shown too, while the onion skin is on.
+    void set_next_shown(bool shown);
 
     /// Image `image` was painted onto the grid.
     void image_shown(std::int16_t image);
@@ -37,6 +40,7 @@ private:
     int m_columns;
     std::int16_t m_image = 1; // the image on the grid
     bool m_on = false;
+    bool m_next = false;
 };
 
 } // namespace motifs

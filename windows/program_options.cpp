@@ -1,5 +1,6 @@
 #include "windows/program_options.h"
 
+#include "files/version_notice.h"
 #include "windows/qt_options.h"
 
 namespace motifs {
@@ -23,6 +24,8 @@ ProgramOptions parse_program_options(const QStringList& arguments) {
     const QString board = u"--board"_s;
     bool board_given = false;
     bool list_journals = false;
+    // Help or the version, the first asked for; given only once the whole line is right.
+    ProgramOptions::Action asked = ProgramOptions::Action::Run;
     const auto wrong = [&options](const QString& error) {
         if (options.error.isEmpty()) {
             options.error = error;
@@ -53,9 +56,9 @@ ProgramOptions parse_program_options(const QStringList& arguments) {
         } else if (argument == u"--"_s) {
             options_ended = true;
         } else if (argument == u"--help"_s || argument == u"-h"_s) {
-            return only(ProgramOptions::Action::Help);
+            asked = asked == ProgramOptions::Action::Run ? ProgramOptions::Action::Help : asked;
         } else if (argument == u"--version"_s || argument == u"-v"_s) {
-            return only(ProgramOptions::Action::Version);
+            asked = asked == ProgramOptions::Action::Run ? ProgramOptions::Action::Version : asked;
         } else if (const QtOption qt = qt_option_at(arguments, index);
                    qt.kind == QtOption::Kind::Missing_Value) {
             wrong(u"option '%1' needs a value"_s.arg(argument));
@@ -84,6 +87,9 @@ ProgramOptions parse_program_options(const QStringList& arguments) {
         options.action = ProgramOptions::Action::Usage_Error;
         options.qt_arguments.clear();
         return options;
+    }
+    if (asked != ProgramOptions::Action::Run) {
+        return only(asked);
     }
     options.scene_file = files.value(0);
     if (list_journals) {
@@ -116,7 +122,7 @@ QString program_help_text() {
 }
 
 QString program_version_text() {
-    return u"motifs %1\n"_s.arg(QStringLiteral(MOTIFS_VERSION));
+    return u"motifs %1\n"_s.arg(QStringLiteral(MOTIFS_VERSION)) + QString::fromUtf8(Version_Notice);
 }
 
 } // namespace motifs

@@ -24,7 +24,7 @@ RecoveryJournal::RecoveryJournal(const Scene& scene, std::string directory, QObj
     : QObject(parent), m_scene(scene), m_directory(std::move(directory)), m_id(new_journal_id()) {
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &RecoveryJournal::write_due);
+    connect(m_timer, &QTimer::timeout, this, &RecoveryJournal::timer_fired);
     m_writer = std::thread([this] { writer_loop(); });
 }
 
@@ -42,18 +42,26 @@ RecoveryJournal::~RecoveryJournal() {
 }
 
 void RecoveryJournal::scene_touched() {
-    const auto now = std::chrono::steady_clock::now();
+    // Only the time is noted: the timer, once armed, is moved on when it fires, never here, so
+    // that a change costs the window's thread a clock reading.
+    m_last_touch = std::chrono::steady_clock::now();
     if (!m_timer->isActive()) {
-        m_first_unwritten = now;
+        m_first_unwritten = m_last_touch;
         m_timer->start(Quiet_Wait);
+    }
+}
+
+void RecoveryJournal::timer_fired() {
+    // A burst still going on puts the write off by the quiet wait, never past the longest one.
+    const auto now = std::chrono::steady_clock::now();
+    const auto quiet_left = Quiet_Wait - (now - m_last_touch);
+    const auto longest_left = Longest_Wait - (now - m_first_unwritten);
+    const auto wait = std::min<std::chrono::steady_clock::duration>(quiet_left, longest_left);
+    if (wait > std::chrono::milliseconds(1)) {
+        m_timer->start(std::chrono::ceil<std::chrono::milliseconds>(wait));
         return;
     }
-    // Each change puts the write off by the quiet wait, never past the longest one.
-    const auto left = Longest_Wait - (now - m_first_unwritten);
-    const auto wait = std::min<std::chrono::steady_clock::duration>(Quiet_Wait, left);
-    if (wait > std::chrono::steady_clock::duration::zero()) {
-        m_timer->start(std::chrono::duration_cast<std::chrono::milliseconds>(wait));
-    }
+    write_due();
 }
 
 void RecoveryJournal::adopt(const std::string& id) {

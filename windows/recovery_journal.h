@@ -74,6 +74,7 @@ private:
         std::uint64_t generation = 0;
     };
 
+    void timer_fired();
     void write_due();
     void writer_loop();
     void write(JournalContent& content);
@@ -85,6 +86,7 @@ private:
     std::string m_id;
     QTimer* m_timer = nullptr;
     std::chrono::steady_clock::time_point m_first_unwritten{};
+    std::chrono::steady_clock::time_point m_last_touch{};
     std::optional<Scene> m_last; // what was last handed to the writer, or the start
 
     // Shared with the writer thread, under m_mutex.

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "scene/paths.h"
@@ -32,10 +33,18 @@ public:
 void show_beside_unfocused(QWidget* window, QWidget* parent) {
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setMaximumWidth(560);
     window->adjustSize();
     if (parent != nullptr) {
+        // To the right of the window where the screen has room, else below it.
         const QRect frame = parent->frameGeometry();
-        window->move(frame.right() + 16, frame.top());
+        const QScreen* screen = parent->screen();
+        const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
+        if (room.isEmpty() || frame.right() + 16 + window->width() <= room.right()) {
+            window->move(frame.right() + 16, frame.top());
+        } else {
+            window->move(frame.left(), frame.bottom() + 16);
+        }
     }
     window->show();
 }
@@ -62,8 +71,8 @@ RecoveryOffer::RecoveryOffer(std::string directory, std::vector<JournalEntry> en
     setWindowTitle(u"Recovered drawings - %1"_s.arg(program_title()));
     auto* layout = new QVBoxLayout(this);
     auto* heading =
-        new QLabel(u"Windows of motifs that ended left these drawings. Restore one as a load would "
-                   "(Undo takes it back), look at it first, or discard it."_s,
+        new QLabel(u"Windows of motifs that ended left these drawings. Restore one (Undo takes it "
+                   "back), look at it first, or discard it."_s,
                    this);
     heading->setWordWrap(true);
     layout->addWidget(heading);
@@ -91,6 +100,9 @@ void RecoveryOffer::build() {
         auto* line = new QLabel(journal_line_text(entry), this);
         line->setObjectName(QString::fromStdString("Journal_" + entry.id));
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A long path wraps rather than widen the window past the screen.
+        line->setWordWrap(true);
+        line->setMinimumWidth(320);
         m_rows->addWidget(line, row, 0);
         if (entry.content) {
             const struct {

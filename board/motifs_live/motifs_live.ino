@@ -1,28 +1,43 @@
 // motifs live preview: shows on a 6x6 LED matrix the frames the motifs window sends over the
 // serial port, and keeps showing the last good one.
 //
-// For an Arduino Uno or Nano; the wiring is in matrix_scan.h. For a matrix wired the other
-// way round, change the two levels below: ROW_ON is the level of a row pin whose row is lit,
-// COLUMN_ON the level of a column pin whose LED in that row is lit.
+// For an Arduino with an ATmega328P or ATmega168 at 16 MHz; the wiring is in matrix_scan.h.
+// For a matrix wired the other way round, change the two levels below: ROW_ON is the level of
+// a row pin whose row is lit, COLUMN_ON the level of a column pin whose LED in that row is lit.
 #define ROW_ON HIGH
 #define COLUMN_ON LOW
 
-// The protocol, version 1, on UART0 at 115200 baud, 8N1:
-// - at every reset the board sends the line "motifs-live 1\n" (the protocol's version), and
+// The protocol, version 2, on UART0 at 115200 baud, 8N1:
+// - at every reset the board sends the line "motifs-live 2\n" (the protocol's version), and
 //   nothing else, ever;
-// - the host sends frames of 8 bytes: 0xA5, the six row values of rows 1..6 (0..63 each,
-//   column 0 in bit 5), then a CRC-8 of the six row bytes (polynomial 0x07, initial value 0,
-//   not reflected, no final xor);
-// - a byte above 0x3F where a row byte belongs abandons the frame (0xA5 there starts the next
-//   one), a frame whose CRC does not match is dropped (and if that byte is 0xA5 it starts the
-//   next one); a good frame is shown from the next scan, within a millisecond, and stays until
-//   the next good one. Until the first, every LED is dark. A byte lost or garbled on the line
-//   breaks its frame through these rules and the CRC, and the receiver finds the next start.
+// - the host sends frames of 10 bytes: 0xA5, the six row values of rows 1..6 (0..63 each,
+//   column 0 in bit 5), then a CRC-16 of the six row bytes (polynomial 0x1021, initial value
+//   0, not reflected, no final xor: CRC-16/XMODEM) in three bytes, its bits 15..10, 9..5 and
+//   4..0;
+// - every byte of a frame but its start is 0..63, so a byte above 63 is a start (0xA5) or
+//   breaks the frame in progress, wherever it comes: a frame cut short, or a byte lost, never
+//   hides the next frame's start. A frame whose CRC does not match is dropped. A good frame is
+//   shown from the next scan, within a millisecond, and stays until the next good one. Until
+//   the first, every LED is dark.
 #include "matrix_scan.h"
 
-#define LIVE_HELLO "motifs-live 1\n"
+// The serial line at 115200 baud from F_CPU, with the UART's double speed: the divider nearest,
+// and the rate it gives must be one the receiver takes from a host at exactly 115200. With
+// double speed and 8N1 the datasheet's limits are a host 3.1 % fast to 4.19 % slow; at 16 MHz
+// the divider 16 gives 117647 baud (the host 2.1 % slow), as the Arduino core's own Serial has
+// it; at 8 MHz the nearest, 111111 baud, has the host 3.7 % fast, outside.
+#define LIVE_BAUD 115200ul
+#define LIVE_DIVIDER ((F_CPU / 8ul + LIVE_BAUD / 2ul) / LIVE_BAUD - 1ul)
+#define LIVE_RATE (F_CPU / 8ul / (LIVE_DIVIDER + 1ul))
+#if LIVE_BAUD * 1000ul > LIVE_RATE * 1031ul || LIVE_BAUD * 10000ul < LIVE_RATE * 9581ul
+#error "The live sketch talks at 115200 baud, which this board's clock cannot make within the UART's tolerance (an 8 MHz board gives 111111): use a 16 MHz board for live preview; the player sketch (motifs-export -f arduino) runs at 8 MHz"
+#endif
+
+#include <util/crc16.h>
+
+#define LIVE_HELLO "motifs-live 2\n"
 #define LIVE_START 0xa5
-#define LIVE_ROW_MAX 0x3f
+#define LIVE_ROW_MAX 0x3f // the most any byte of a frame but its start is
 #define LIVE_WAITING 0xff // the receiver's place when it waits for a start byte
 
 // The last good frame, until the scan puts it on show.
@@ -38,35 +53,37 @@ static void matrix_scan_started(void) {
     }
 }
 
-static uint8_t crc8_step(uint8_t crc, uint8_t data) {
-    crc ^= data;
-    for (uint8_t bit = 0; bit < 8; ++bit) {
-        crc = (uint8_t)(crc & 0x80 ? (crc << 1) ^ 0x07 : crc << 1);
-    }
-    return crc;
-}
-
 ISR(USART_RX_vect) {
-    static uint8_t place = LIVE_WAITING; // 0..5: the row byte expected; 6: the CRC
+    static uint8_t place = LIVE_WAITING; // 0..5: the row byte expected; 6..8: the CRC's
     static uint8_t rows[MATRIX_ROWS];
-    static uint8_t crc;
+    static uint16_t crc;
     uint8_t data = UDR0;
-    if (place < MATRIX_ROWS && data <= LIVE_ROW_MAX) {
-        rows[place++] = data;
-        crc = crc8_step(crc, data);
+    if (data > LIVE_ROW_MAX) {
+        // A start, or a byte that belongs to no frame.
+        place = data == LIVE_START ? 0 : LIVE_WAITING;
+        crc = 0;
         return;
     }
-    if (place == MATRIX_ROWS && data == crc) {
+    if (place < MATRIX_ROWS) {
+        rows[place++] = data;
+        crc = _crc_xmodem_update(crc, data);
+        return;
+    }
+    // The CRC's three parts, each checked as it comes.
+    uint8_t expected = place == MATRIX_ROWS       ? (uint8_t)(crc >> 10)
+                       : place == MATRIX_ROWS + 1 ? (uint8_t)((crc >> 5) & 0x1f)
+                                                  : (uint8_t)(crc & 0x1f);
+    if (place == LIVE_WAITING || data != expected) {
+        place = LIVE_WAITING;
+        return;
+    }
+    if (++place == MATRIX_ROWS + 3) {
         for (uint8_t row = 0; row < MATRIX_ROWS; ++row) {
             live_frame[row] = rows[row];
         }
         live_frame_new = true;
         place = LIVE_WAITING;
-        return;
     }
-    // A start byte, or anything that breaks the frame in progress.
-    place = data == LIVE_START ? 0 : LIVE_WAITING;
-    crc = 0;
 }
 
 // The data register is empty at reset; after each byte, the next waits until it is again.
@@ -80,10 +97,8 @@ static void live_send(const char* text) {
 
 void setup() {
     matrix_begin();
-    // 115200 baud from 16 MHz: the double-speed divider of 16 gives 117647 (2.1 % fast), as
-    // the Arduino core's own Serial does.
     UCSR0A = (uint8_t)(1 << U2X0);
-    UBRR0 = 16;
+    UBRR0 = (uint16_t)LIVE_DIVIDER;
     UCSR0C = (uint8_t)((1 << UCSZ01) | (1 << UCSZ00));
     UCSR0B = (uint8_t)((1 << RXEN0) | (1 << TXEN0) | (1 << RXCIE0));
     live_send(LIVE_HELLO);

@@ -2,7 +2,8 @@
 // matrix: in order, forever, each for MOTIFS_SCENE_INTERVAL_MS milliseconds. Written by
 // motifs-export -f arduino.
 //
-// For an Arduino Uno or Nano; the wiring is described below. For a matrix wired the other way
+// For an Arduino with an ATmega328P or ATmega168, at 16 or 8 MHz (Uno, Nano, Mini, Pro and Pro
+// Mini, LilyPad, Fio); the wiring is described below. For a matrix wired the other way
 // round, change the two levels here: ROW_ON is the level of a row pin whose row is lit,
 // COLUMN_ON the level of a column pin whose LED in that row is lit.
 #define ROW_ON HIGH

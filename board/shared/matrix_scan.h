@@ -1,17 +1,21 @@
-// The 6x6 matrix of an Arduino Uno or Nano (ATmega328P, 16 MHz) and its scan.
+// The 6x6 matrix of an Arduino with an ATmega328P or ATmega168 (Uno, Nano, Mini, Pro and Pro
+// Mini, LilyPad, Fio, Duemilanove, NG, BT) and its scan, at 16 or 8 MHz.
 //
 // Rows 1..6 on D2..D7 (PD2..PD7), row 1 (the top) on D2; columns 0..5 on D8..D13 (PB0..PB5),
-// column 0 (the leftmost) on D8. D0 and D1 stay free for the serial port.
+// column 0 (the leftmost) on D8. D0 and D1 stay free for the serial port. On these chips those
+// Arduino pins are those port bits on every board of the core (a test holds this against each
+// variant's pins_arduino.h); any other chip stops the build with a sentence saying so.
 //
 // The sketch defines ROW_ON and COLUMN_ON (HIGH or LOW) above the scan: the level of a row pin
 // whose row is lit, and of a column pin whose LED in that row is lit.
 //
 // Timer1 scans one row at a time, all six in every millisecond, dark rows too (each row is
-// refreshed 1000 times a second). A row switch blanks the columns, moves to the next row and
-// only then sets its columns, so no row ever shows another's LEDs. At the start of each scan,
-// before row 1, it calls matrix_scan_started(), which the sketch defines: what that function
-// puts in place with matrix_show() is what the whole scan shows, so a change of image never
-// tears across the rows, and a count of scans is a count of milliseconds.
+// refreshed 1000 times a second), counted in cycles of F_CPU. A row switch blanks the columns,
+// moves to the next row and only then sets its columns, so no row ever shows another's LEDs. At
+// the start of each scan, before row 1, it calls matrix_scan_started(), which the sketch
+// defines: what that function puts in place with matrix_show() is what the whole scan shows, so
+// a change of image never tears across the rows, and a count of scans is a count of
+// milliseconds.
 #pragma once
 
 #include <avr/interrupt.h>
@@ -21,6 +25,26 @@
 #if !defined(ROW_ON) || !defined(COLUMN_ON)
 #error "Define ROW_ON and COLUMN_ON (HIGH or LOW) before the matrix scan"
 #endif
+
+// One sentence for each chip of the core's boards that these pins do not fit, each on one line
+// as the compiler shows it.
+// clang-format off
+#if defined(__AVR_ATmega2560__) || defined(__AVR_ATmega1280__)
+#error "This is a Mega (ATmega2560 or ATmega1280): motifs drives the matrix on an ATmega328P or ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio) only, as the Mega's D2..D13 are other port pins"
+#elif defined(__AVR_ATmega32U4__)
+#error "This is an ATmega32U4 board (Leonardo, Micro, Yun, Esplora...): motifs drives the matrix on an ATmega328P or ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio) only, as the 32U4's D2..D13 are other port pins"
+#elif defined(__AVR_ATmega8__)
+#error "This is an ATmega8 board: motifs drives the matrix on an ATmega328P or ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio) only, as the ATmega8's timer and serial registers are named and laid out otherwise"
+#elif defined(__AVR_ATtiny85__)
+#error "This is an ATtiny85 board (Gemma): motifs drives the matrix on an ATmega328P or ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio) only, as the ATtiny85 has six pins in all"
+#elif !defined(__AVR_ATmega328P__) && !defined(__AVR_ATmega168__)
+#error "This chip is not one motifs knows: it drives the matrix on an ATmega328P or ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio) only"
+#endif
+// The scan counts a millisecond in Timer1's 16 bits, six slots of F_CPU / 6000 cycles.
+#if F_CPU % 1000 != 0 || F_CPU < 1000000 || F_CPU > 20000000
+#error "motifs needs a clock of a whole number of kilohertz from 1 to 20 MHz, such as the core's 16 and 8 MHz"
+#endif
+// clang-format on
 
 #define MATRIX_ROWS 6
 #define MATRIX_ROW_PINS 0xfc    // PD2..PD7
@@ -54,10 +78,19 @@ static inline void matrix_show(uint8_t row, uint8_t value) {
     matrix_columns[row] = pins;
 }
 
-// A scan is 16000 cycles, a millisecond at 16 MHz; six rows cannot share it evenly, so two of
-// them are one cycle shorter. Each value is the row's time less one, as OCR1A takes it.
-static const uint8_t matrix_slot_extra[MATRIX_ROWS] = {1, 1, 0, 1, 1, 0};
-#define MATRIX_SLOT_BASE (16000u / MATRIX_ROWS - 1u) // 2665: 2666 cycles
+// A scan is a millisecond, F_CPU / 1000 cycles (16000 at 16 MHz); six rows cannot always share
+// it evenly, so the cycles left over go one each to some rows, spread over the scan (at 16 MHz
+// four rows of 2667 cycles and two of 2666; at 8 MHz two of 1334 and four of 1333). A slot is
+// MATRIX_SLOT_BASE plus its row's extra, its time less one as OCR1A takes it.
+#define MATRIX_SCAN_CYCLES (F_CPU / 1000u)
+#define MATRIX_SLOT_BASE ((uint16_t)(MATRIX_SCAN_CYCLES / MATRIX_ROWS - 1u))
+#define MATRIX_LEFT_OVER (MATRIX_SCAN_CYCLES % MATRIX_ROWS)
+#define MATRIX_SLOT_EXTRA(row)                                                                     \
+    ((uint8_t)(((row) + 1u) * MATRIX_LEFT_OVER / MATRIX_ROWS -                                     \
+               (row)*MATRIX_LEFT_OVER / MATRIX_ROWS))
+static const uint8_t matrix_slot_extra[MATRIX_ROWS] = {
+    MATRIX_SLOT_EXTRA(0u), MATRIX_SLOT_EXTRA(1u), MATRIX_SLOT_EXTRA(2u),
+    MATRIX_SLOT_EXTRA(3u), MATRIX_SLOT_EXTRA(4u), MATRIX_SLOT_EXTRA(5u)};
 
 // Sets the pins up, every LED dark, and starts the scan.
 static void matrix_begin(void) {

@@ -20,6 +20,10 @@ fail() {
     cat "$work/stdout" >&2 || true
     echo "--- standard error:" >&2
     cat "$work/stderr" >&2 || true
+    if [[ -n ${DISPLAY-} ]]; then
+        echo "--- the X server on $DISPLAY:" >&2
+        xdotool getdisplaygeometry >&2 || echo "does not answer" >&2
+    fi
     exit 1
 }
 
@@ -35,6 +39,7 @@ run_headless() {
 # race for one number. DISPLAY names it once it answers; it ends with the test.
 own_display() {
     local number="" wait
+    : >"$work/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb=$!
@@ -53,6 +58,10 @@ own_display() {
     done
     fail "the X server on $DISPLAY does not answer"
 }
+# The server's own messages, after the test's, when it fails.
+xvfb_log() {
+    [[ ! -s $work/xvfb.log ]] || { echo "--- Xvfb:" >&2; cat "$work/xvfb.log" >&2; }
+}
 
 case $case_name in
 help_without_display)
@@ -65,7 +74,12 @@ help_without_display)
 version_without_display)
     run_headless --version
     ((status == 0)) || fail "exit status $status"
-    [[ $(cat "$work/stdout") == "motifs $version" ]] || fail "version line"
+    # The name and version, then the copyright and the licence, as GNU's standards ask.
+    [[ $(head -n 1 "$work/stdout") == "motifs $version" ]] || fail "version line"
+    [[ $(sed -n 2p "$work/stdout") == "Copyright (C) "[0-9]*" The motifs developers" ]] ||
+        fail "no copyright line"
+    [[ $(sed -n 3p "$work/stdout") == "License MIT: "* ]] || fail "no licence line"
+    (($(wc -l <"$work/stdout") == 5)) || fail "not five lines"
     [[ ! -s $work/stderr ]] || fail "wrote to standard error"
     ;;
 help_among_qt_options)
@@ -78,7 +92,7 @@ wrong_command_line)
     # Judged before Qt starts: the same message and status with a display and without one.
     for display in offscreen none; do
         for arguments in "--bogus" "-bogus" "one.scn two.scn" "one.scn -platform" \
-            "-style fusion --bogus"; do
+            "-style fusion --bogus" "--version --bogus" "--help one.scn two.scn"; do
             status=0
             if [[ $display == none ]]; then
                 # shellcheck disable=SC2086 # the arguments are split on purpose
@@ -148,8 +162,16 @@ closed_streams_on_this_display)
         2) "$program" "$work/blank.scn" </dev/null >"$work/stdout" 2>&- & ;;
         esac
         pid=$!
-        window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name 'motifs' \
-            2>/dev/null | head -n 1) || true
+        # Asked again and again rather than with --sync: a search that meets the previous
+        # run's windows as the server destroys them ends on an X error, not with an answer.
+        window=""
+        for ((wait = 0; wait < 300; wait++)); do
+            window=$(xdotool search --onlyvisible --pid "$pid" --name 'motifs' 2>/dev/null |
+                head -n 1) || true
+            [[ -z $window ]] || break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
         alive=yes
         kill -0 "$pid" 2>/dev/null || alive=no
         kill -TERM "$pid" 2>/dev/null || true

@@ -154,7 +154,8 @@ class Window:
             try:
                 source = event.source
                 if source is not None and source.get_process_id() == self.process.pid:
-                    heard.append((event.type, source.name, source.getRole(), event.detail1))
+                    heard.append((event.type, source.name, source.getRole(), event.detail1,
+                                  source))
             except Exception:  # noqa: BLE001  an object gone before it is asked about
                 pass
 
@@ -181,10 +182,15 @@ class Window:
     def give_focus(self, title):
         """The keyboard's focus to the program's window of that title; with no window manager
         on the private display, nobody else gives it."""
-        found = subprocess.run(
-            ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid),
-             "--name", f"^{title}$"], capture_output=True, text=True, timeout=PATIENCE)
-        window = found.stdout.split()[0]
+        def search():
+            # Asked again and again rather than with --sync: a search that meets an earlier
+            # test's windows as the server destroys them ends on an X error, not an answer.
+            found = subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                 "--name", f"^{title}$"], capture_output=True, text=True, timeout=PATIENCE)
+            return found.stdout.split()
+
+        window = wait_for(f"the window {title!r} on the X server", search)[0]
         subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True,
                        timeout=PATIENCE)
 
@@ -283,8 +289,12 @@ class AtspiTests(unittest.TestCase):
         w.act(w.find("OK", roles.ROLE_PUSH_BUTTON, about), "Press")
         wait_for("About hidden", lambda: not w.showing(about))
 
-        # The dashes do nothing; Exit ends the program.
-        w.act(w.find("-" * 23, roles.ROLE_MENU_ITEM), "Press")
+        # The dashes are read as what they are, not as a command; chosen, they do nothing.
+        # Exit ends the program.
+        self.assertIsNone(w.find("-" * 23))
+        dashes = w.find("Dashed line", roles.ROLE_MENU_ITEM)
+        self.assertEqual(dashes.description, "Does nothing")
+        w.act(dashes, "Press")
         time.sleep(0.3)
         self.assertIsNone(w.process.poll())
         self.assertEqual(w.act_ending(w.find("Exit", roles.ROLE_MENU_ITEM), "Press"), 0)
@@ -348,6 +358,48 @@ class AtspiTests(unittest.TestCase):
         cell = w.find("Row 4, column 6", roles.ROLE_CHECK_BOX)
         w.act(cell, "Toggle")
         wait_for("image 1 renamed", lambda: items[0].name == "Image 1, 1 lit")
+
+    def test_the_grid_menu_tells_its_checkable_items_and_their_state(self):
+        w, roles = self.w, self.w.pyatspi
+        pyatspi = w.pyatspi
+        w.give_focus("Génération de motifs pour le montage de Maelor")
+        w.act(w.find("Row 3, column 3", roles.ROLE_CHECK_BOX), "SetFocus")
+
+        heard = w.listen("object:state-changed:focused")
+
+        def open_menu():
+            # A popup is no child of the application on the bus: a reader finds it by the focus
+            # of its first item.
+            heard.clear()
+            w.key("shift+F10")
+            w.key("Down")
+            event = w.wait_heard("an item of the grid menu focused", heard,
+                                 lambda event: event[2] == roles.ROLE_MENU_ITEM and event[3])
+            menu = event[4].parent
+            self.assertEqual((menu.name, menu.getRole()), ("Grid", roles.ROLE_POPUP_MENU))
+            return menu
+
+        def item(menu, name):
+            return w.find(name, None, menu)
+
+        # Qt's bridge gives a check box's role to what the program says can be checked.
+        menu = open_menu()
+        for name in ("Onion skin", "Live preview"):
+            found = item(menu, name)
+            self.assertIsNotNone(found, name)
+            self.assertEqual(found.getRole(), roles.ROLE_CHECK_BOX, name)
+            self.assertFalse(w.checked(found), name)
+        # An ordinary command is not.
+        self.assertEqual(item(menu, "Undo").getRole(), roles.ROLE_MENU_ITEM)
+
+        w.act(item(menu, "Onion skin"), "Toggle")
+        wait_for("Onion skin checked", lambda: w.checked(item(menu, "Onion skin")))
+        w.key("Escape")
+        wait_for("the grid menu closed", lambda: not w.showing(menu))
+        menu = open_menu()
+        self.assertTrue(w.checked(item(menu, "Onion skin")))
+        self.assertFalse(w.checked(item(menu, "Live preview")))
+        w.key("Escape")
 
     def test_the_exit_button_ends_the_program(self):
         w, roles = self.w, self.w.pyatspi

@@ -27,6 +27,7 @@ extern "C" {
 #include <avr_uart.h>
 #include <sim_avr.h>
 #include <sim_elf.h>
+#include <sim_interrupts.h>
 #include <sim_time.h>
 }
 
@@ -69,6 +70,8 @@ constexpr const char* Usage =
     "  period ROW LEAST MOST        at the end: each row's refresh period in cycles\n"
     "  slot ROW LEAST MOST          at the end: cycles from each row's start to the next row's\n"
     "  latency LEAST MOST           at the end: cycles from a match to its row's pins\n"
+    "  interrupt VECTOR RUNS CYCLES at the end: each interrupt that ran, how often, and its\n"
+    "                               handlers' cycles in all, from the vector to the return\n"
     "  order in|out                 at the end: whether the rows were always lit 1..6 in turn\n"
     "  ghost NS                     at the end: the longest an LED showed out of its row\n"
     "  end T                        at the end: how long the board ran\n"
@@ -240,6 +243,25 @@ std::uint64_t slot_start(avr_t* avr, std::uint16_t counter) {
     return avr->cycle >= count ? avr->cycle - count : 0;
 }
 
+// The cycles each interrupt's handler runs, from its vector to its return, for the benchmarks.
+struct InterruptTime {
+    avr_t* avr = nullptr;
+    int vector = 0;
+    std::uint64_t entered = 0;
+    std::uint64_t runs = 0;
+    std::uint64_t cycles = 0;
+};
+
+void on_interrupt_running(avr_irq_t*, std::uint32_t value, void* param) {
+    auto* time = static_cast<InterruptTime*>(param);
+    if (value != 0) {
+        time->entered = time->avr->cycle;
+    } else {
+        time->cycles += time->avr->cycle - time->entered;
+        ++time->runs;
+    }
+}
+
 struct PortWatch {
     Board* board;
     char port;
@@ -338,6 +360,17 @@ int main(int argc, char** argv) {
         avr_irq_register_notify(irq, on_port, &watch);
     }
 
+    std::vector<InterruptTime> interrupt_times(
+        static_cast<std::size_t>(avr->interrupts.vector_count));
+    for (std::size_t vector = 1; vector < interrupt_times.size(); ++vector) {
+        InterruptTime& time = interrupt_times[vector];
+        time.avr = avr;
+        time.vector = static_cast<int>(vector);
+        if (avr_irq_t* irq = avr_get_interrupt_irq(avr, static_cast<std::uint8_t>(vector))) {
+            avr_irq_register_notify(irq + AVR_INT_IRQ_RUNNING, on_interrupt_running, &time);
+        }
+    }
+
     // By default the UART prints the board's lines on standard output, and sleeps in real time
     // whenever the firmware polls its status; neither here.
     std::uint32_t flags = 0;
@@ -409,6 +442,13 @@ int main(int argc, char** argv) {
     std::fprintf(report, "latency %llu %llu\n",
                  static_cast<unsigned long long>(matrix.latency().least),
                  static_cast<unsigned long long>(matrix.latency().most));
+    for (const InterruptTime& time : interrupt_times) {
+        if (time.runs > 0) {
+            std::fprintf(report, "interrupt %d %llu %llu\n", time.vector,
+                         static_cast<unsigned long long>(time.runs),
+                         static_cast<unsigned long long>(time.cycles));
+        }
+    }
     std::fprintf(report, "order %s\n", matrix.out_of_order() ? "out" : "in");
     std::fprintf(report, "ghost %llu\n",
                  static_cast<unsigned long long>(avr_cycles_to_nsec(avr, matrix.ghost_cycles())));

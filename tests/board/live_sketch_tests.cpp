@@ -21,8 +21,9 @@ using namespace std::chrono_literals;
 
 constexpr std::uint8_t Start = 0xa5;
 
-// The protocol's CRC-8, written out from its definition: polynomial 0x07, initial value 0,
-// most significant bit first, no final xor.
+// The protocol's CRCs, written out from their definitions, most significant bit first, no
+// final xor: CRC-8 with polynomial 0x07 (version 1), CRC-16 with polynomial 0x1021 (version 2),
+// both from 0.
 std::uint8_t crc8(const Rows& rows) {
     unsigned crc = 0;
     for (int row : rows) {
@@ -34,7 +35,32 @@ std::uint8_t crc8(const Rows& rows) {
     return static_cast<std::uint8_t>(crc);
 }
 
+unsigned crc16(const Rows& rows) {
+    unsigned crc = 0;
+    for (int row : rows) {
+        crc ^= static_cast<unsigned>(row) << 8;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x8000) ? ((crc << 1) ^ 0x1021) & 0xffff : (crc << 1) & 0xffff;
+        }
+    }
+    return crc;
+}
+
+// A version 2 frame: the start, the rows, the CRC-16 in three bytes of 6, 5 and 5 bits.
 Bytes frame(const Rows& rows) {
+    Bytes bytes = {Start};
+    for (int row : rows) {
+        bytes.push_back(static_cast<std::uint8_t>(row));
+    }
+    const unsigned crc = crc16(rows);
+    bytes.push_back(static_cast<std::uint8_t>(crc >> 10));
+    bytes.push_back(static_cast<std::uint8_t>((crc >> 5) & 0x1f));
+    bytes.push_back(static_cast<std::uint8_t>(crc & 0x1f));
+    return bytes;
+}
+
+// A version 1 frame, which a version 2 board must not take.
+Bytes frame_1(const Rows& rows) {
     Bytes bytes = {Start};
     for (int row : rows) {
         bytes.push_back(static_cast<std::uint8_t>(row));
@@ -54,13 +80,18 @@ std::vector<Rows> accepted(const Bytes& bytes) {
     int place = -1;
     Rows rows{};
     for (std::uint8_t byte : bytes) {
-        if (place >= 0 && place < 6 && byte <= 0x3f) {
-            rows[static_cast<std::size_t>(place++)] = byte;
-        } else if (place == 6 && byte == crc8(rows)) {
-            frames.push_back(rows);
-            place = -1;
-        } else {
+        if (byte > 0x3f) {
             place = byte == Start ? 0 : -1;
+        } else if (place >= 0 && place < 6) {
+            rows[static_cast<std::size_t>(place++)] = byte;
+        } else if (place >= 6) {
+            const Bytes whole = frame(rows);
+            if (byte != whole[static_cast<std::size_t>(place + 1)]) {
+                place = -1;
+            } else if (++place == 9) {
+                frames.push_back(rows);
+                place = -1;
+            }
         }
     }
     return frames;
@@ -74,11 +105,22 @@ std::string show(const Rows& rows) {
     return text;
 }
 
-class LiveSketch : public ::testing::Test {
+// The live sketch built for a board, and the chip simavr runs it on.
+struct LiveBoard {
+    const char* name;
+    const char* elf;
+    const char* mcu;
+};
+
+std::ostream& operator<<(std::ostream& out, const LiveBoard& board) {
+    return out << board.name;
+}
+
+class LiveSketch : public ::testing::TestWithParam<LiveBoard> {
 protected:
     void SetUp() override {
-        m_board =
-            std::make_unique<SimulatedBoard>(MOTIFS_LIVE_ELF, std::vector<std::string>{"--pty"});
+        m_board = std::make_unique<SimulatedBoard>(
+            GetParam().elf, std::vector<std::string>{"--pty", "--mcu", GetParam().mcu});
         m_port = open_raw(m_board->pty());
         ASSERT_GE(m_port, 0) << m_board->pty();
     }
@@ -121,7 +163,7 @@ protected:
 
     // What every board does after a reset, before the host says anything.
     void expect_hello_then_dark() {
-        ASSERT_EQ(read_line(10s), "motifs-live 1\n");
+        ASSERT_EQ(read_line(10s), "motifs-live 2\n");
         expect_shown(Rows{});
     }
 
@@ -139,17 +181,18 @@ protected:
 
 TEST(LiveProtocol, TheReadmesExampleFramesHoldTheirCrc) {
     EXPECT_EQ(frame({63, 63, 63, 63, 63, 63}),
-              (Bytes{0xa5, 0x3f, 0x3f, 0x3f, 0x3f, 0x3f, 0x3f, 0x09}));
-    EXPECT_EQ(frame({1, 2, 3, 4, 5, 6}), (Bytes{0xa5, 1, 2, 3, 4, 5, 6, 0x2f}));
+              (Bytes{0xa5, 0x3f, 0x3f, 0x3f, 0x3f, 0x3f, 0x3f, 0x10, 0x00, 0x1c}));
+    EXPECT_EQ(frame({1, 2, 3, 4, 5, 6}), (Bytes{0xa5, 1, 2, 3, 4, 5, 6, 0x36, 0x08, 0x0c}));
+    EXPECT_EQ(frame_1({1, 2, 3, 4, 5, 6}), (Bytes{0xa5, 1, 2, 3, 4, 5, 6, 0x2f}));
 }
 
-TEST_F(LiveSketch, SaysHelloWithItsVersionThenShowsDarkUntilAFrame) {
+TEST_P(LiveSketch, SaysHelloWithItsVersionThenShowsDarkUntilAFrame) {
     expect_hello_then_dark();
     Rows lit = {63, 63, 63, 63, 63, 63};
     send(frame(lit));
     expect_shown(lit);
     ASSERT_TRUE(m_board->stop(10s));
-    EXPECT_EQ(m_board->serial(), "motifs-live 1\n") << "the board says nothing but its hello";
+    EXPECT_EQ(m_board->serial(), "motifs-live 2\n") << "the board says nothing but its hello";
     // The receive interrupt may delay a row's switch, never the timer that times the rows.
     expect_exact_scan(m_board->summary());
     EXPECT_EQ(m_board->summary().ghost_ns, 0u);
@@ -162,7 +205,7 @@ struct NoiseCase {
     Bytes bytes;
 };
 
-TEST_F(LiveSketch, ShowsEachGoodFrameAndNothingOfBrokenOnes) {
+TEST_P(LiveSketch, ShowsEachGoodFrameAndNothingOfBrokenOnes) {
     ASSERT_NO_FATAL_FAILURE(expect_hello_then_dark());
 
     const Rows a = {32, 16, 8, 4, 2, 1};
@@ -191,6 +234,8 @@ TEST_F(LiveSketch, ShowsEachGoodFrameAndNothingOfBrokenOnes) {
         {"stray bytes", {0x00, 0x3f, 0x40, 0x7f, 0xa4, 0xa6, 0xff, 0x3f, 0x3f}},
         {"six rows and a CRC without their start", Bytes(b_frame.begin() + 1, b_frame.end())},
         {"10,000 random bytes", noise},
+        {"a version 1 frame", frame_1(b)},
+        {"a version 1 frame whose CRC is a start byte", frame_1({48, 0, 0, 0, 0, 0})},
     };
     int mark = 0;
     for (const NoiseCase& noise_case : cases) {
@@ -205,32 +250,57 @@ TEST_F(LiveSketch, ShowsEachGoodFrameAndNothingOfBrokenOnes) {
     expect_shown(a);
 }
 
-TEST_F(LiveSketch, AWrongCrcThatIsAStartByteBeginsTheNextFrame) {
-    // A lost byte leaves the next frame's start where the CRC belongs: that frame still shows.
+TEST_P(LiveSketch, AFrameCutBeforeAnyOfItsBytesNeverHidesTheNext) {
+    // A frame cut short, by a lost byte or a host that stopped mid-frame, before each of its
+    // bytes in turn, its CRC's included, and among them those frames whose CRC would be a
+    // start byte in version 1: the next frame shows, every time.
     ASSERT_NO_FATAL_FAILURE(expect_hello_then_dark());
-    const Rows lost = {5, 5, 5, 5, 5, 5};
-    const Rows next = {10, 20, 30, 40, 50, 60};
-    Bytes cut = frame(lost);
-    cut.pop_back();
-    ASSERT_NE(crc8(lost), Start);
-    send(cut + frame(next));
-    expect_shown(next);
+    const std::vector<Rows> cut_frames = {{5, 5, 5, 5, 5, 5}, {48, 0, 0, 0, 0, 0}};
+    ASSERT_EQ(crc8(cut_frames[1]), Start) << "a frame that version 1 could not cut safely";
+    int mark = 0;
+    for (const Rows& cut : cut_frames) {
+        const Bytes whole = frame(cut);
+        for (std::size_t kept = 1; kept < whole.size(); ++kept) {
+            SCOPED_TRACE("a frame cut after " + std::to_string(kept) + " bytes");
+            ++mark;
+            const Rows next = {mark & 63, 63 - (mark & 63), 1, 2, 3, 4};
+            send(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept)) +
+                 frame(next));
+            expect_shown(next);
+        }
+    }
 }
 
-TEST_F(LiveSketch, AGoodFrameWhoseCrcIsTheStartByteShows) {
-    // Where the CRC belongs, 0xA5 is first of all a CRC: only a wrong one starts a frame.
+TEST_P(LiveSketch, TwoBytesCorruptedAsTheOldCrcCannotTellAreRefused) {
+    // Two row bytes changed so that version 1's CRC-8 stays the same, the frame's CRC-16 left
+    // as it was: version 1 showed such a frame; version 2 refuses it, and shows the next.
     ASSERT_NO_FATAL_FAILURE(expect_hello_then_dark());
-    const Rows rows = {48, 0, 0, 0, 0, 0};
-    const Rows next = {0, 0, 0, 0, 0, 48};
-    ASSERT_EQ(crc8(rows), Start);
-    // One at a time: a frame that comes within a scan of the one before replaces it unshown.
-    send(frame(rows));
-    expect_shown(rows);
-    send(frame(next));
-    expect_shown(next);
+    const Rows sent = {10, 20, 30, 40, 50, 60};
+    int found = 0;
+    for (int first = 0; first < 64 && found < 4; ++first) {
+        for (int second = 0; second < 64 && found < 4; ++second) {
+            Rows garbled = sent;
+            garbled[1] = first;
+            garbled[4] = second;
+            if (garbled == sent || crc8(garbled) != crc8(sent)) {
+                continue;
+            }
+            ++found;
+            SCOPED_TRACE("rows 2 and 5 garbled to " + std::to_string(first) + " and " +
+                         std::to_string(second));
+            Bytes bytes = frame(sent);
+            bytes[2] = static_cast<std::uint8_t>(first);
+            bytes[5] = static_cast<std::uint8_t>(second);
+            ASSERT_TRUE(accepted(bytes).empty());
+            const Rows next = {found, 0, found, 0, found, 0};
+            send(bytes + frame(next));
+            expect_shown(next);
+        }
+    }
+    EXPECT_EQ(found, 4) << "too few CRC-8 collisions found";
 }
 
-TEST_F(LiveSketch, AFrameSentInPiecesShowsWhenItIsWhole) {
+TEST_P(LiveSketch, AFrameSentInPiecesShowsWhenItIsWhole) {
     ASSERT_NO_FATAL_FAILURE(expect_hello_then_dark());
     const Rows rows = {63, 0, 63, 0, 63, 0};
     Bytes bytes = frame(rows);
@@ -240,6 +310,13 @@ TEST_F(LiveSketch, AFrameSentInPiecesShowsWhenItIsWhole) {
     }
     expect_shown(rows);
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, LiveSketch,
+                         ::testing::Values(LiveBoard{"uno", MOTIFS_LIVE_ELF, "atmega328p"},
+                                           LiveBoard{"nano_168", MOTIFS_LIVE_168_ELF, "atmega168"}),
+                         [](const ::testing::TestParamInfo<LiveBoard>& param) {
+                             return std::string(param.param.name);
+                         });
 
 } // namespace
 } // namespace motifs::board

@@ -18,11 +18,24 @@ namespace {
 using Rows = std::array<int, 6>;
 using namespace std::chrono_literals;
 
+// A board of boards.txt as arduino-mk names it, and the chip and clock simavr runs it on.
+struct Board {
+    const char* tag = "uno";
+    const char* cpu = "-"; // its CPU menu entry (BOARD_SUB), "-" for none
+    const char* mcu = "atmega328p";
+    std::uint64_t frequency = 16'000'000;
+};
+
+const Board Nano_168{"nano", "atmega168", "atmega168", 16'000'000};
+const Board Pro_8_Mhz{"pro", "8MHzatmega328", "atmega328p", 8'000'000};
+const Board Lilypad_168{"lilypad", "atmega168", "atmega168", 8'000'000};
+
 struct PlayerCase {
     const char* name;         // the sketch's, and the test's
     std::vector<Rows> images; // empty: the scene is docs/vague.scn
     int interval_ms;
     bool inverted_levels = false; // rows active low and columns active high
+    Board board{};
 };
 
 std::ostream& operator<<(std::ostream& out, const PlayerCase& player) {
@@ -146,17 +159,23 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
     }
     // The player is well under 2 KB beside its scene's six bytes an image.
     const std::size_t flash_limit = 1536 + 6 * images.size();
+    const Board& on = player.board;
     ASSERT_EQ(run("bash " + quoted(MOTIFS_SKETCH_BUILD) + " " + quoted(sketch) + " " + player.name +
-                  " " + std::to_string(flash_limit) + " 256"),
+                  " " + std::to_string(flash_limit) + " 256 " + on.tag + " " + on.cpu),
               0);
+    const std::string build = std::string("build-") + on.tag +
+                              (std::string(on.cpu) == "-" ? "" : std::string("-") + on.cpu);
+    const std::uint64_t cycles_a_ms = on.frequency / 1000;
 
     // Two passes and a little more, in simulated time.
     const std::uint64_t interval_ns = static_cast<std::uint64_t>(player.interval_ms) * 1'000'000;
     const std::uint64_t pass_ns = interval_ns * images.size();
     std::vector<std::string> arguments = levels;
     arguments.insert(arguments.end(),
+                     {"--mcu", on.mcu, "--frequency", std::to_string(on.frequency)});
+    arguments.insert(arguments.end(),
                      {"--ms", std::to_string((2 * pass_ns + interval_ns / 2) / 1'000'000)});
-    SimulatedBoard board((sketch / "build-uno" / (std::string(player.name) + ".elf")).string(),
+    SimulatedBoard board((sketch / build / (std::string(player.name) + ".elf")).string(),
                          arguments);
     const std::vector<ShownFrame> frames = board.frames_until_end(300s);
 
@@ -184,7 +203,7 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
         // The simulator is exact to the cycle, and so is the timer: each image starts, to the
         // cycle, a whole number of intervals after the first (those equal to the one before
         // merged into it), so no image is a cycle long or short and a pass does not drift.
-        EXPECT_EQ(frames[i].cycle - first, expected[i].start_ns / 1'000'000 * Cycles_A_Ms)
+        EXPECT_EQ(frames[i].cycle - first, expected[i].start_ns / 1'000'000 * cycles_a_ms)
             << "image " << i << " starts off its time";
     }
     const SimulationSummary& summary = board.summary();
@@ -196,7 +215,7 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
                 static_cast<unsigned long long>(summary.latency.least),
                 static_cast<unsigned long long>(summary.latency.most),
                 static_cast<unsigned long long>(summary.ghost_ns));
-    expect_exact_scan(summary);
+    expect_exact_scan(summary, cycles_a_ms);
     // The scan blanks the columns before it switches rows with one write of port D, so on a
     // cycle-exact board nothing at all shows out of its row; a switch without the blank shows
     // the last row's columns in the next for some 800 ns, which a bound of microseconds misses.
@@ -217,7 +236,21 @@ INSTANTIATE_TEST_SUITE_P(
             {{32, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 32}, {0, 0, 0, 0, 0, 1}},
             100,
             true},
-        PlayerCase{"vague", {}, 150}, PlayerCase{"hundred", hundred_images(), 100}),
+        PlayerCase{"vague", {}, 150}, PlayerCase{"hundred", hundred_images(), 100},
+        // The other chip and the other clock of the boards the sketch runs on.
+        PlayerCase{
+            "corners_nano_168",
+            {{32, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 32}, {0, 0, 0, 0, 0, 1}},
+            100,
+            false,
+            Nano_168},
+        PlayerCase{"vague_pro_8_mhz", {}, 150, false, Pro_8_Mhz},
+        PlayerCase{
+            "corners_inverted_lilypad_168_8_mhz",
+            {{32, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 32}, {0, 0, 0, 0, 0, 1}},
+            100,
+            true,
+            Lilypad_168}),
     [](const ::testing::TestParamInfo<PlayerCase>& param) {
         return std::string(param.param.name);
     });

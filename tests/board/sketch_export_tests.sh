@@ -159,23 +159,6 @@ case_own_names() {
     done
 }
 
-# Names that could meet the template's own placeholders or the build's rules each give a sketch
-# that arduino-mk builds: names holding the placeholders in either case, the longest, digits
-# first, dots and dashes, one of the sketch's own names.
-case_hostile_names() {
-    local name
-    for name in motifs_scene_x MOTIFS_SCENE_y x_motifs_scene motifs_scene MOTIFS_SCENE \
-        Motifs_Scene_z motifs_scene.h 2wave 0 my-wave.2 matrix_show ROW_ON \
-        "motifs_scene$(printf 'w%.0s' {1..51})"; do
-        run -f arduino -o "$name" vague.scn
-        expect_status 0 "-o $name"
-        grep -qxF "#include \"$name.h\"" "$name/$name.ino" ||
-            fail "$name/$name.ino does not include $name.h"
-        bash "$top/tests/board/sketch_build.sh" "$name" "$name" 32256 2048 >/dev/null ||
-            fail "the sketch in $name/ does not build"
-    done
-}
-
 # The headers a sketch's build finds by a bare name before its own NAME.h: every header of the
 # core and of its variants (the core's sources include them by name), and those avr-g++ -M
 # lists for Arduino.h on every variant that lie straight inside a folder the compiler searches
@@ -214,6 +197,64 @@ case_taken_headers() {
     [[ $listed == "$names" ]] ||
         fail "the program's taken headers are not the compiler's: $(diff <(echo "$listed") \
             <(echo "$names") | grep '^[<>]' | tr '\n' ' ')"
+}
+
+# Names that could meet the template's own placeholders or the build's rules each give a sketch
+# that arduino-mk builds: names holding the placeholders in either case, the longest, digits
+# first, dots and dashes, one of the sketch's own names.
+case_hostile_names() {
+    local name
+    for name in motifs_scene_x MOTIFS_SCENE_y x_motifs_scene motifs_scene MOTIFS_SCENE \
+        Motifs_Scene_z motifs_scene.h 2wave 0 my-wave.2 matrix_show ROW_ON \
+        "motifs_scene$(printf 'w%.0s' {1..51})"; do
+        run -f arduino -o "$name" vague.scn
+        expect_status 0 "-o $name"
+        grep -qxF "#include \"$name.h\"" "$name/$name.ino" ||
+            fail "$name/$name.ino does not include $name.h"
+        bash "$top/tests/board/sketch_build.sh" "$name" "$name" 32256 2048 >/dev/null ||
+            fail "the sketch in $name/ does not build"
+    done
+}
+
+# --live writes the live sketch's folder, named motifs_live/ unless -o names another: its one
+# file NAME.ino is board/motifs_live/motifs_live.ino with the scan in place of its include, and
+# builds. It takes no scene, no --interval and no other format, and no folder it cannot be.
+case_live() {
+    run -f arduino --live
+    expect_status 0 "-f arduino --live"
+    expect_tree motifs_live "./motifs_live.ino "
+    local scan
+    scan=$(grep -v '^#pragma once$' "$top/board/shared/matrix_scan.h")
+    awk -v scan="$scan" '$0 == "#include \"matrix_scan.h\"" { print scan; next } { print }' \
+        "$top/board/motifs_live/motifs_live.ino" | cmp -s - motifs_live/motifs_live.ino ||
+        fail "the live sketch is not board/motifs_live's with the scan in place"
+    run -f arduino --live -o sketches/my-live
+    expect_status 1 "-o into a folder that does not exist"
+    mkdir sketches
+    run -f arduino --live -o sketches/my-live/
+    expect_status 0 "-o sketches/my-live/"
+    expect_tree sketches "./my-live ./my-live/my-live.ino "
+    cmp -s motifs_live/motifs_live.ino sketches/my-live/my-live.ino ||
+        fail "the live sketch depends on its name"
+    bash "$top/tests/board/sketch_build.sh" sketches/my-live my-live 2048 256 >/dev/null ||
+        fail "the live sketch written does not build"
+    local arguments
+    while IFS='|' read -r arguments status_wanted message; do
+        # shellcheck disable=SC2086
+        run $arguments
+        expect_status "$status_wanted" "$arguments"
+        grep -qF -- "$message" "$work/stderr" || fail "no clear error for $arguments"
+    done <<'CASES'
+-f arduino --live vague.scn|2|takes no scene file
+-f c --live|2|is for the format arduino
+--live|2|is for the format arduino
+-f arduino --live --interval 200|2|is for the player
+-f arduino --live --live|2|more than once
+-f arduino --live -o -|1|standard output cannot be
+-f arduino --live -o Arduino|1|cannot name an Arduino sketch
+-f arduino --live -o vague.scn|1|is not a folder
+CASES
+    [[ $(cat vague.scn) == "$(cat "$top/docs/vague.scn")" ]] || fail "the scene was touched"
 }
 
 # Runs ended by SIGINT, SIGTERM or SIGHUP at random moments while they write ten sketch

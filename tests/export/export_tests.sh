@@ -523,6 +523,9 @@ case_help_and_version() {
     expect_no_stderr
     [[ $(head -1 "$work/stdout") == "motifs-export (motifs) $version" ]] ||
         fail "version line: $(head -1 "$work/stdout")"
+    # Then the copyright and the licence, as GNU's standards ask.
+    [[ $(sed -n 2p "$work/stdout") == "Copyright (C) "* && $(sed -n 3p "$work/stdout") == "License MIT"* ]] ||
+        fail "no copyright and licence: $(cat "$work/stdout")"
     expect_listing "vague.scn "
 }
 

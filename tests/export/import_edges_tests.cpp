@@ -16,6 +16,7 @@
 
 #include "export/led_picture.h"
 #include "export/picture_import.h"
+#include "export/picture_source.h"
 #include "export/png_writer.h"
 
 namespace motifs {
@@ -128,8 +129,11 @@ TEST(GifImport, AControlBlockGovernsOnlyTheFrameAfterIt) {
     // No block: left in place under the next one.
     gif.frame(0, 0, {"#"});
     gif.frame(5, 5, {"#"});
-    std::vector<LitCells> frames;
-    ASSERT_TRUE(import_gif(gif.bytes(), {}, 10, frames).ok());
+    PictureFrames read;
+    const std::vector<LitCells>& frames = read.frames;
+    const std::string bytes = gif.bytes();
+    PictureSource source(bytes);
+    ASSERT_TRUE(import_gif(source, {}, 10, read).ok());
     ASSERT_EQ(frames.size(), 5u);
     EXPECT_EQ(rows_of(frames[0]), white);
     EXPECT_EQ(rows_of(frames[1]), std::vector<std::string>(6, "...###"));
@@ -193,8 +197,11 @@ TEST(PngImport, PartlyTransparentPixelsLightByTheirRoundedLight) {
                                                               {c.grey, c.grey, c.grey, c.alpha});
         ImportOptions options;
         options.threshold = 8;
-        std::vector<LitCells> frames;
-        ASSERT_TRUE(import_png(rgba_png(6, 6, pixels), options, 1, frames).ok());
+        PictureFrames read;
+        const std::vector<LitCells>& frames = read.frames;
+        const std::string bytes = rgba_png(6, 6, pixels);
+        PictureSource source(bytes);
+        ASSERT_TRUE(import_png(source, options, 1, read).ok());
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(rows_of(frames[0]), std::vector<std::string>(6, c.lit ? "######" : "......"));
     }
@@ -211,8 +218,10 @@ TEST(PngImport, ASheetDrawnAsLedsBothWaysIsReadAsTheGridAskedFor) {
     ASSERT_TRUE(encode_png(sheet, bytes).ok());
     ImportOptions options;
     options.grid_columns = 4;
-    std::vector<LitCells> frames;
-    ASSERT_TRUE(import_png(bytes, options, 100, frames).ok());
+    PictureFrames read;
+    const std::vector<LitCells>& frames = read.frames;
+    PictureSource source(bytes);
+    ASSERT_TRUE(import_png(source, options, 100, read).ok());
     // The first row's four cells and the last row's first; the rest of the last row, one flat
     // colour, is no image. Read as one row of two, it would be one image.
     ASSERT_EQ(frames.size(), 5u);

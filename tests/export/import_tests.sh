@@ -334,7 +334,7 @@ case_frame_count() {
     before=$(stamp many.scn)
     run many.gif
     expect_status 1 many.gif
-    expect_error_line "^motifs-import: many\\.gif: more than 100 frames, the most a scene holds; --first N takes the first N$"
+    expect_error_line "^motifs-import: many\\.gif: more than 100 images, the most a scene holds; --first N takes the first N$"
     [[ $(stamp many.scn) == "$before" && $(cat many.scn) == keep ]] || fail "many.scn touched"
     run --first 100 many.gif
     expect_status 0 "--first 100"
@@ -350,7 +350,7 @@ case_frame_count() {
     done
     run -o files.scn "${files[@]}"
     expect_status 1 "101 files"
-    expect_error_line "^motifs-import: zero\\.png: more than 100 frames"
+    expect_error_line "^motifs-import: zero\\.png: more than 100 images"
     [[ ! -e files.scn ]] || fail "files.scn written"
     run -o files.scn "${files[@]:0:100}"
     expect_status 0 "100 files"
@@ -370,6 +370,36 @@ case_frame_count() {
     expect_status 0 "200 cells, the first 100"
 }
 
+case_held_frames() {
+    # A frame shown three times as long as the others becomes three images, and the interval
+    # is printed; --ignore-delays gives one image a frame. On standard output the scene stays
+    # alone there.
+    convert -delay 10 -size 6x6 xc:black -delay 30 xc:white -delay 10 xc:black -loop 0 held.gif
+    run held.gif
+    expect_status 0 held.gif
+    expect_no_stderr
+    expect_scene held.scn "$None" "$All" "$All" "$All" "$None"
+    [[ $(cat "$work/stdout") == "held.scn: play at 100 ms an image (motifs-export --interval 100, the Speed bar)" ]] ||
+        fail "the interval printed: $(cat "$work/stdout")"
+    run --ignore-delays held.gif
+    expect_scene held.scn "$None" "$All" "$None"
+    run -o - held.gif
+    expect_status 0 "-o -"
+    scene_file "$None" "$All" "$All" "$All" "$None" | cmp -s - "$work/stdout" ||
+        fail "standard output is not the scene alone"
+    expect_error_line "^standard output: play at 100 ms an image"
+    # motifs-export's GIF without its last byte, at its interval.
+    local images=()
+    mapfile -t images < <(random_images 7 3)
+    scene_file "${images[@]}" >wave.scn
+    "$exporter" -f gif --interval 125 -o wave.gif wave.scn || fail "motifs-export failed"
+    head -c -1 wave.gif >cut.gif
+    run -o back.scn cut.gif
+    expect_status 0 cut.gif
+    cmp -s wave.scn back.scn || fail "cut.gif: images $(shown_images back.scn)"
+    grep -q "play at 125 ms" "$work/stdout" || fail "the interval printed: $(cat "$work/stdout")"
+}
+
 case_bad_files() {
     # Each bad picture names itself and its fault, exits 1, and leaves the scene file as it was.
     convert -size 12x12 xc:white good.png
@@ -386,11 +416,13 @@ case_bad_files() {
     printf 'GIF89a\xff\xff\xff\xff\x00\x00\x00;' >huge.gif
     printf 'GIF89a\x01\x00\x01\x00\x00\x00\x00;' >no-frame.gif
     local entry
-    for entry in "cut.png|the PNG cannot be read: " "cut.gif|the GIF cannot be read: " \
-        "text.png|neither a GIF nor a PNG picture" "empty.gif|neither a GIF nor a PNG picture" \
+    for entry in "cut.png|the PNG is cut short at byte 60, before its pixels end; a whole copy of the file would import$" \
+        "cut.gif|the GIF is cut short at byte 40, before its first frame; a whole copy of the file would import$" \
+        "text.png|neither a GIF nor a PNG picture: its first bytes are neither's signature$" \
+        "empty.gif|the file is empty, not a picture$" \
         "folder.png|Is a directory" "missing.gif|No such file or directory" \
-        "crc.png|the PNG cannot be read: IHDR: CRC error" \
-        "huge.png|the PNG cannot be read: Invalid IHDR data" \
+        "crc.png|the PNG is damaged near byte 33 \\(libpng: IHDR: CRC error\\)$" \
+        "huge.png|the PNG is 70000 x 10 pixels, more than the 65535 a side a picture may have$" \
         "huge.gif|the GIF's screen is 65535 x 65535 pixels, more than the 4194304 pixels a GIF may hold" \
         "no-frame.gif|the GIF holds no frame" "good.gif --grid 2|a GIF, and --grid is for a sheet in a PNG"; do
         local arguments reason=${entry#*|}
@@ -415,9 +447,9 @@ case_bad_files() {
     convert -size 50x10 xc:white odd.png
     run --grid 3 -o out.scn odd.png
     expect_status 1 "--grid 3"
-    expect_error_line "^motifs-import: odd\\.png: the sheet is 50 x 10 pixels, and 50 pixels do not part into 3 equal columns$"
+    expect_error_line "^motifs-import: odd\\.png: the sheet is 50 x 10 pixels, which does not part into rows of 3 square cells; --grid 5, 10, 25, 50 would$"
     run --grid 2 -o out.scn odd.png
-    expect_error_line "^motifs-import: odd\\.png: the sheet is 50 x 10 pixels, not a whole number of rows of square 25-pixel cells$"
+    expect_error_line "^motifs-import: odd\\.png: the sheet is 50 x 10 pixels, which does not part into rows of 2 square cells; --grid 5, 10, 25, 50 would$"
 
     # A picture whose default scene would be the picture itself.
     cp good.png self.scn
@@ -519,7 +551,10 @@ case_help_and_version() {
     grep -q '^Usage: motifs-import \[OPTION\]... PICTURE...$' "$work/stdout" || fail "no usage"
     run --version
     expect_status 0 --version
-    [[ $(cat "$work/stdout") == "motifs-import (motifs) $version" ]] || fail "version line"
+    [[ $(head -n 1 "$work/stdout") == "motifs-import (motifs) $version" ]] || fail "version line"
+    # Then the copyright and the licence, as GNU's standards ask.
+    [[ $(sed -n 2p "$work/stdout") == "Copyright (C) "* && $(sed -n 3p "$work/stdout") == "License MIT"* ]] ||
+        fail "no copyright and licence: $(cat "$work/stdout")"
     # --help acts as soon as it is met.
     run --help --threshold 500
     expect_status 0 "--help first"

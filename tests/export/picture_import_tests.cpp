@@ -22,7 +22,7 @@ constexpr Pixel16 Black{0, 0, 0, 65535};
 constexpr Pixel16 Clear{65535, 65535, 65535, 0};
 
 // The grid of a frame as six strings of 0 and 1.
-std::vector<std::string> rows_of(const LitCells& frame) {
+std::vector<std::string> rows_of(const LedFrame& frame) {
     std::vector<std::string> rows;
     for (const auto& row : frame) {
         std::string text;
@@ -36,7 +36,7 @@ std::vector<std::string> rows_of(const LitCells& frame) {
 
 // One picture of width x height, each pixel from `paint`, as a single frame.
 template <typename Paint>
-LitCells scaled(int width, int height, Paint paint, const ImportOptions& options = {}) {
+LedFrame scaled(int width, int height, Paint paint, const ImportOptions& options = {}) {
     FrameScaler scaler(width, height, 1, 1, 1, options);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -44,7 +44,7 @@ LitCells scaled(int width, int height, Paint paint, const ImportOptions& options
         }
     }
     std::size_t count = 0;
-    const std::vector<LitCells> frames = scaler.frames(count);
+    const std::vector<LedFrame> frames = scaler.frames(count);
     EXPECT_EQ(count, 1u);
     return frames.at(0);
 }
@@ -122,7 +122,7 @@ TEST(FrameScaler, PixelsCountByTheAreaEachCellCovers) {
         SCOPED_TRACE(test.name);
         ImportOptions options;
         options.threshold = test.threshold;
-        const LitCells frame = scaled(
+        const LedFrame frame = scaled(
             test.width, test.height,
             [&](int x, int y) {
                 const bool lit =
@@ -160,7 +160,7 @@ TEST(FrameScaler, BrightnessIsTheBrightestChannelTimesTheOpacity) {
         ImportOptions options;
         options.threshold = test.threshold;
         options.invert = test.invert;
-        const LitCells frame = scaled(
+        const LedFrame frame = scaled(
             12, 12, [&](int, int) { return test.pixel; }, options);
         EXPECT_EQ(rows_of(frame), test.lit ? All : None);
     }
@@ -250,33 +250,37 @@ TEST(PictureImport, MotifsExportPicturesComeBackAsTheirScene) {
     }
 }
 
-TEST(PictureImport, OnlyTheBoardsOwnFrameMakesAnLedPicture) {
-    // Drawn as motifs-export draws it, one lit LED reads as lit; a frame with one pixel off
-    // the board's colour is an ordinary picture, whose lit LED covers too little of its cell.
+TEST(PictureImport, OnlyTheBoardsOwnLayoutMakesAnLedPicture) {
+    // Drawn as motifs-export draws it, one lit LED reads as lit, and still with a stray pixel
+    // on the board; with a whole rim off the board's colour it is an ordinary picture, whose
+    // lit LED covers too little of its cell.
     Scene scene;
     scene.Nombre_Images = 1;
     scene.cell(First_Grid_Row, 0, 1) = 1;
     const LedDrawing drawing(10);
-    for (const bool spoiled : {false, true}) {
-        SCOPED_TRACE(spoiled ? "frame spoiled" : "as drawn");
+    struct Case {
+        const char* name;
+        int spoiled; // pixels of the bottom rim painted as a dark LED
+        bool lit;
+    };
+    for (const Case& test : {Case{"as drawn", 0, true}, Case{"one stray pixel", 1, true},
+                             Case{"a rim spoiled", 70, false}}) {
+        SCOPED_TRACE(test.name);
         LedPicture picture(drawing.image_size(), drawing.image_size());
         drawing.draw(scene, 1, picture, 0, 0);
-        if (spoiled) {
-            picture.pixels.back() = Dark_Led;
+        for (int pixel = 0; pixel < test.spoiled; ++pixel) {
+            picture.pixels[picture.pixels.size() - 1 - static_cast<std::size_t>(pixel)] = Dark_Led;
         }
         FrameScaler scaler(picture.width, picture.height, 1, 1, 1, {});
         for (int y = 0; y < picture.height; ++y) {
             for (int x = 0; x < picture.width; ++x) {
                 const auto& colour =
                     Palette[picture.pixels[static_cast<std::size_t>(y * picture.width + x)]];
-                scaler.add(x, y,
-                           {static_cast<std::uint16_t>(colour[0] * 257),
-                            static_cast<std::uint16_t>(colour[1] * 257),
-                            static_cast<std::uint16_t>(colour[2] * 257), 65535});
+                scaler.add(x, y, widened(colour[0], colour[1], colour[2], 255));
             }
         }
         std::size_t count = 0;
-        EXPECT_EQ(scaler.frames(count).at(0)[0][0], !spoiled);
+        EXPECT_EQ(scaler.frames(count).at(0)[0][0], test.lit);
     }
 }
 
@@ -321,7 +325,7 @@ TEST(PictureImport, FramesPastTheMostAreCountedButNotKept) {
         }
     }
     std::size_t count = 0;
-    const std::vector<LitCells> frames = scaler.frames(count);
+    const std::vector<LedFrame> frames = scaler.frames(count);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(count, 191u); // the last row's nine black cells after its first are padding
     EXPECT_EQ(rows_of(frames[0]), None);
@@ -336,17 +340,17 @@ TEST(PictureImport, EveryCutOrChangedByteGivesAnErrorOrFrames) {
         const std::string whole = exported(scene, format, 2);
         SCOPED_TRACE(format_name(format));
         for (std::size_t size = 0; size < whole.size(); ++size) {
-            std::vector<LitCells> frames;
+            PictureFrames frames;
             const FileResult cut =
                 import_picture(std::string_view(whole).substr(0, size), {}, 2, frames);
-            EXPECT_EQ(cut.ok(), !frames.empty()) << size;
+            EXPECT_EQ(cut.ok(), !frames.frames.empty()) << size;
             EXPECT_TRUE(cut.ok() || !cut.reason.empty()) << size;
-            EXPECT_LE(frames.size(), 2u);
+            EXPECT_LE(frames.frames.size(), 2u);
         }
         for (std::size_t at = 0; at < whole.size(); at += 3) {
             std::string changed = whole;
             changed[at] = static_cast<char>(changed[at] ^ 0x5a);
-            std::vector<LitCells> frames;
+            PictureFrames frames;
             const FileResult result = import_picture(changed, {}, 100, frames);
             EXPECT_TRUE(result.ok() || !result.reason.empty()) << at;
         }
@@ -378,9 +382,10 @@ TEST(PictureImport, TheFirstChoosesAndTooManyAreRefused) {
     grid.grid_columns = 101;
     Scene untouched = patterned_scene(3);
     const Scene before = untouched;
-    const FileResult refused = import_scene_bytes(png, "row.png", grid, untouched);
-    EXPECT_EQ(refused.reason, "more than 100 frames, the most a scene holds; --first N takes the "
-                              "first N");
+    const SceneImport refused = import_scene_bytes(png, "row.png", grid, untouched);
+    EXPECT_EQ(refused.end, ImportEnd::Too_Many_Frames);
+    EXPECT_EQ(refused.result.reason,
+              "more than 100 images, the most a scene holds; --first N takes the first N");
     EXPECT_EQ(untouched, before);
     grid.first = 100;
     ASSERT_TRUE(import_scene_bytes(png, "row.png", grid, untouched).ok());
@@ -400,10 +405,10 @@ TEST(PictureImport, AFailureLeavesTheSceneAsItWas) {
     Scene scene = patterned_scene(4);
     const Scene before = scene;
     const std::string png = exported(patterned_scene(2), Format::Png, 3);
-    const FileResult result =
+    const SceneImport result =
         import_scene_bytes(png.substr(0, png.size() / 2), "half.png", {}, scene);
-    EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.path, "half.png");
+    EXPECT_EQ(result.end, ImportEnd::Failed);
+    EXPECT_EQ(result.result.path, "half.png");
     EXPECT_EQ(scene, before);
 }
 

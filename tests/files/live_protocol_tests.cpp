@@ -54,6 +54,53 @@ TEST(LiveFrame, EncodesTheRowsAndTheirCrc) {
     }
 }
 
+// Version 2's frames, worked out apart from this code: the CRC-16/XMODEM of the rows in three
+// bytes of 6, 5 and 5 bits, so that no byte after the start is above 63.
+TEST(LiveFrame, VersionTwoEncodesTheRowsAndTheirCrcInBytesNoneAStart) {
+    const struct {
+        const char* name;
+        std::array<std::string_view, 6> rows;
+        LiveFrame2 frame;
+    } cases[] = {
+        {"all dark",
+         {"......", "......", "......", "......", "......", "......"},
+         {0xA5, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"all lit",
+         {"######", "######", "######", "######", "######", "######"},
+         {0xA5, 63, 63, 63, 63, 63, 63, 0x10, 0x00, 0x1C}},
+        {"a diagonal from the top right",
+         {".....#", "....#.", "...#..", "..#...", ".#....", "#....."},
+         {0xA5, 1, 2, 4, 8, 16, 32, 0x11, 0x0B, 0x02}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(live_frame_2(drawn(c.rows)), c.frame);
+        const std::vector<std::uint8_t> bytes = live_frame_bytes(2, drawn(c.rows));
+        EXPECT_EQ(std::vector<std::uint8_t>(c.frame.begin(), c.frame.end()), bytes);
+        const LiveFrame one = live_frame(drawn(c.rows));
+        EXPECT_EQ(live_frame_bytes(1, drawn(c.rows)),
+                  std::vector<std::uint8_t>(one.begin(), one.end()));
+    }
+    // Every image's frame: its start the only byte above 63.
+    for (unsigned bits = 0; bits < (1u << 12); ++bits) {
+        LitCells lit{};
+        for (std::size_t cell = 0; cell < 36; ++cell) {
+            lit[cell / 6][cell % 6] = ((bits * 2654435761u) >> (cell % 32)) & 1u;
+        }
+        const LiveFrame2 frame = live_frame_2(lit);
+        ASSERT_EQ(frame[0], Live_Frame_Start);
+        for (std::size_t i = 1; i < frame.size(); ++i) {
+            ASSERT_LE(frame[i], Live_Value_Max) << "byte " << i;
+        }
+    }
+}
+
+TEST(LiveFrame, Crc16IsTheUsualXmodem) {
+    const std::string_view check = "123456789";
+    EXPECT_EQ(live_crc16({reinterpret_cast<const std::uint8_t*>(check.data()), check.size()}),
+              0x31C3);
+}
+
 TEST(LiveFrame, CrcIsTheUsualCrc8) {
     const std::string_view check = "123456789";
     EXPECT_EQ(live_crc8({reinterpret_cast<const std::uint8_t*>(check.data()), check.size()}), 0xF4);
@@ -62,7 +109,7 @@ TEST(LiveFrame, CrcIsTheUsualCrc8) {
 
 TEST(LiveHello, IsTheVersionLine) {
     EXPECT_EQ(live_hello(1), "motifs-live 1\n");
-    EXPECT_EQ(live_hello(Live_Protocol_Version), "motifs-live 1\n");
+    EXPECT_EQ(live_hello(Live_Protocol_Version), "motifs-live 2\n");
 }
 
 TEST(LiveHello, ReaderFindsEveryHelloAndNothingElse) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -197,7 +199,11 @@ TEST(RecoveryJournalDirectory, TellsRunningEndedUnreadableAndOthers) {
     ASSERT_EQ(found.size(), 4U) << ::testing::PrintToString(ids);
     EXPECT_EQ(found[0].id, id_of("newer", me)); // the last written first
     ASSERT_TRUE(found[0].content);
-    EXPECT_EQ(*found[0].content, newer);
+    EXPECT_EQ(found[0].content->scene, newer.scene);
+    EXPECT_EQ(found[0].content->changed, newer.changed);
+    // Unsaved as things stand: no file holds it, whatever the journal said when written.
+    EXPECT_FALSE(newer.unsaved);
+    EXPECT_TRUE(found[0].content->unsaved);
     EXPECT_FALSE(found[0].running);
     for (const JournalEntry& entry : found) {
         EXPECT_EQ(entry.running, entry.id == id_of("running", me)) << entry.id;
@@ -295,6 +301,34 @@ TEST(RecoveryJournalSaved, TheDrawingEqualsItsFileOrNot) {
     }
 }
 
+TEST(RecoveryJournalDirectory, AJournalBeingWrittenIsNeverOfferedNorUnreadable) {
+    const TempDir dir;
+    const std::string id = id_of("busy", static_cast<long>(::getuid()));
+    JournalLock lock;
+    ASSERT_TRUE(lock.take(dir.path(), id).ok());
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int round = 0; !stop && round < 100000; ++round) {
+            (void)write_file_atomically(journal_path(dir.path(), id),
+                                        format_journal(sample(round % 7)));
+        }
+    });
+    // A window starting meanwhile, again and again: the journal is there or not yet, and when
+    // there it is whole and its window's. The looks go on until some saw it, as the writer may
+    // not have begun before the first ones.
+    int seen = 0;
+    for (int look = 0; look < 300 || (seen == 0 && look < 1000000); ++look) {
+        for (const JournalEntry& entry : list_journals(dir.path())) {
+            ++seen;
+            EXPECT_TRUE(entry.running) << look;
+            EXPECT_TRUE(entry.content) << look << ": " << entry.unreadable;
+        }
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GT(seen, 0);
+}
+
 // Each system call of a journal's write failed in turn, then the write cut there as by a power
 // cut: the journal read back is the old drawing or the new one, never a torn or mixed one.
 int g_fail_at = 0;
@@ -350,6 +384,69 @@ TEST(RecoveryJournalFaults, EveryFailedCallLeavesTheOldOrTheNewJournal) {
         }
         // Nothing but the journal is left beside it, whatever failed.
         EXPECT_EQ(testing::list_directory(dir.path()), id + Journal_Extension + "\n") << fail_at;
+    }
+}
+
+} // namespace
+} // namespace motifs
+
+namespace motifs {
+namespace {
+
+// A power cut after each call of a journal's write in turn, simulated by dropping what was not
+// flushed: bytes written but not yet flushed by the cut may be lost from any point on, and a
+// name given but its directory not yet flushed may be the old one again. Whatever the cut
+// keeps, the reader finds the old drawing, the new one, or a file it refuses; never a mix.
+TEST(RecoveryJournalFaults, APowerCutAfterAnyCallLeavesTheOldOrTheNewJournalOrNone) {
+    const TempDir dir;
+    const std::string path = journal_path(dir.path(), id_of("cut", static_cast<long>(::getuid())));
+    const JournalContent old_content = sample(1);
+    const JournalContent new_content = sample(2);
+    const std::string old_bytes = format_journal(old_content);
+    const std::string new_bytes = format_journal(new_content);
+    ASSERT_TRUE(write_file_atomically(path, old_bytes).ok());
+    g_fail_at = 0;
+    g_calls = 0;
+    g_seen.clear();
+    system_calls::set_filter(failing_call);
+    ASSERT_TRUE(write_file_atomically(path, new_bytes).ok());
+    system_calls::set_filter(nullptr);
+    const std::vector<std::string> calls = g_seen;
+    for (std::size_t cut = 0; cut <= calls.size(); ++cut) {
+        bool data_flushed = false;
+        bool named = false;
+        bool named_after_a_flush = false;
+        for (std::size_t index = 0; index < cut; ++index) {
+            const std::string& call = calls[index];
+            if (call == "fsync" && !named) {
+                data_flushed = true;
+            } else if (call == "linkat" || call == "renameat") {
+                named = true;
+                named_after_a_flush = data_flushed;
+            }
+        }
+        // What the journal's name can hold after the cut.
+        std::vector<std::string> kept{old_bytes};
+        if (named) {
+            if (named_after_a_flush) {
+                kept.push_back(new_bytes);
+            } else {
+                // The name may be the new file's while its bytes were lost from anywhere on.
+                for (std::size_t size = 0; size <= new_bytes.size(); size += 97) {
+                    kept.push_back(new_bytes.substr(0, size));
+                }
+            }
+        }
+        for (const std::string& bytes : kept) {
+            const JournalReading reading = parse_journal(bytes);
+            if (reading.content) {
+                EXPECT_TRUE(*reading.content == old_content || *reading.content == new_content)
+                    << "cut after call " << cut;
+            }
+        }
+        // The write flushes its bytes before it names them: a cut never leaves a torn journal
+        // under the name.
+        EXPECT_TRUE(!named || named_after_a_flush) << "cut after call " << cut;
     }
 }
 

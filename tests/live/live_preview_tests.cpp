@@ -113,7 +113,7 @@ private slots:
         m_f->click_led(4, 4);
         QCOMPARE(leds(1), QStringList{shown()});
         // The hello of the new board came too: what it asked for is the image already shown.
-        QCOMPARE(QString::fromStdString(m_board->serial()), u"motifs-live 1\n"_s);
+        QCOMPARE(QString::fromStdString(m_board->serial()), u"motifs-live 2\n"_s);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "windows/board_link.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +79,24 @@ private slots:
         m_board->say("\xff\x00motifs-li"_ba);
         QCOMPARE(m_board->frames_within(100), QStringList{});
         m_board->say("ve 1\n"_ba);
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        QCOMPARE(m_board->frames_within(100), QStringList{});
+    }
+
+    // The window speaks each version a board says: the newest until one is said, then the
+    // board's own, and again the newest for a board that says so. A frame of the wrong
+    // version would read here as a bad frame.
+    void speaks_the_version_each_board_says() {
+        m_f->click_led(2, 3);
+        drive();
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        m_board->say_hello(1);
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        m_f->click_led(5, 1);
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        m_board->say_hello(2);
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
+        m_f->click_led(5, 2);
         QCOMPARE(m_board->frames(1), QStringList{shown()});
         QCOMPARE(m_board->frames_within(100), QStringList{});
     }
@@ -239,16 +259,17 @@ private slots:
         drive();
         QCOMPARE(m_board->frames(1).size(), 1);
         const QStringList messages = collect_message_boxes([&] {
-            m_board->say_hello(2);
+            m_board->say_hello(3);
             QTest::qWait(100);
             m_f->click_led(1, 1);
-            m_board->say_hello(2);
+            m_board->say_hello(3);
             QTest::qWait(100);
         });
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.front().contains(u"version 2 of the live protocol"_s),
+        QVERIFY2(messages.front().contains(u"version 3 of the live protocol"_s),
                  qPrintable(messages.front()));
-        QVERIFY2(messages.front().contains(u"motifs version 1"_s), qPrintable(messages.front()));
+        QVERIFY2(messages.front().contains(u"motifs versions 1 to 2"_s),
+                 qPrintable(messages.front()));
         QCOMPARE(m_board->frames_within(100), QStringList{});
 
         m_board->say_hello(1);
@@ -261,19 +282,70 @@ private slots:
         drive();
         QCOMPARE(m_board->frames(1).size(), 1);
         const QStringList messages = collect_message_boxes([&] {
-            m_board->say_hello(2);
-            QTest::qWait(100);
             m_board->say_hello(3);
             QTest::qWait(100);
-            m_board->say_hello(3);
+            m_board->say_hello(4);
+            QTest::qWait(100);
+            m_board->say_hello(4);
             QTest::qWait(100);
         });
         QCOMPARE(messages.size(), 2);
-        QVERIFY2(messages[0].contains(u"version 2 of the live protocol"_s),
+        QVERIFY2(messages[0].contains(u"version 3 of the live protocol"_s),
                  qPrintable(messages[0]));
-        QVERIFY2(messages[1].contains(u"version 3 of the live protocol"_s),
+        QVERIFY2(messages[1].contains(u"version 4 of the live protocol"_s),
                  qPrintable(messages[1]));
         QCOMPARE(m_board->frames_within(100), QStringList{});
+    }
+
+    // A board that says one version, then another, again and again, as fast as the line
+    // goes: at any moment at most one box about it is on the screen, no box waits inside
+    // another's event loop, and the box names the version said last. Once OK is pressed, the
+    // next new version opens one box again.
+    void changing_versions_keep_one_box() {
+        drive();
+        QCOMPARE(m_board->frames(1).size(), 1);
+        const AwaitMessageBoxes awaiting;
+        const auto boxes = [] {
+            int count = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                count += qobject_cast<QMessageBox*>(widget) != nullptr ? 1 : 0;
+            }
+            return count;
+        };
+        int most = 0;
+        for (int round = 0; round < 200; ++round) {
+            QByteArray hellos;
+            for (int i = 0; i < 10; ++i) {
+                hellos += QByteArray::fromStdString(live_hello(3 + (round * 10 + i) % 2));
+            }
+            m_board->say(hellos);
+            QTest::qWait(1);
+            most = std::max(most, boxes());
+        }
+        m_board->say(QByteArray::fromStdString(live_hello(7)));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                return box != nullptr && box->text().contains(u"version 7 of"_s);
+            },
+            2000));
+        QCOMPARE(most, 1);
+        QCOMPARE(boxes(), 1);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box->isVisible());
+        QVERIFY(box->isModal());
+        box->button(QMessageBox::Ok)->click();
+        QVERIFY(QTest::qWaitFor([&] { return boxes() == 0; }, 2000));
+
+        m_board->say(QByteArray::fromStdString(live_hello(8)));
+        QVERIFY(QTest::qWaitFor([&] { return boxes() == 1; }, 2000));
+        box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr && box->text().contains(u"version 8 of"_s));
+        box->button(QMessageBox::Ok)->click();
+        QVERIFY(QTest::qWaitFor([&] { return boxes() == 0; }, 2000));
+        // And the board that comes back to ours is sent the grid.
+        m_board->say_hello();
+        QCOMPARE(m_board->frames(1), QStringList{shown()});
     }
 
     // With --board the command starts checked and driving; unchecked, nothing more goes, and
@@ -340,6 +412,71 @@ private slots:
         QVERIFY(live_preview()->isChecked());
         QVERIFY(live->link() != nullptr && live->link()->port_open());
         QCOMPARE(m_board->frames(1), QStringList{shown()});
+    }
+
+    // The command says where the link stands, in its own text (which a screen reader reads in
+    // the menu) and its tooltip: waiting, answered, lost, and nothing once it is off.
+    void live_preview_tells_its_state() {
+        new LivePreview(m_f->window, m_board->path(), {}, fast());
+        const QString port = m_board->path();
+        QCOMPARE(live_preview()->text(), u"&Live preview: Waiting for the board on %1"_s.arg(port));
+        m_board->say_hello();
+        QTRY_COMPARE(live_preview()->text(), u"&Live preview: motifs-live 2 on %1"_s.arg(port));
+        QCOMPARE(live_preview()->toolTip(), u"motifs-live 2 on %1"_s.arg(port));
+        // A board of another version is told in a message too, once.
+        const QStringList messages = collect_message_boxes([&] {
+            m_board->say_hello(Live_Protocol_Version + 1);
+            QTRY_COMPARE(
+                live_preview()->toolTip(),
+                u"motifs-live %1 on %2, not this motifs' version"_s.arg(Live_Protocol_Version + 1)
+                    .arg(port));
+            QTest::qWait(50);
+        });
+        QCOMPARE(messages.size(), 1);
+        m_board->unplug();
+        QTRY_COMPARE(live_preview()->toolTip(), u"%1 lost, retrying"_s.arg(port));
+        m_board->plug();
+        QTRY_COMPARE(live_preview()->toolTip(), u"Waiting for the board on %1"_s.arg(port));
+        live_preview()->trigger();
+        QCOMPARE(live_preview()->text(), u"&Live preview"_s);
+        QCOMPARE(live_preview()->statusTip(), QString());
+    }
+
+    // The chooser lists what looks like a board first, a legacy serial port last, with the
+    // names USB devices give themselves; the entry chosen drives its port alone.
+    void the_chooser_puts_boards_first() {
+        const QList<LivePreview::PortFacts> ports = {
+            {u"/dev/ttyS0"_s, {}, false},
+            {u"/dev/ttyAMA0"_s, {}, false},
+            {u"/dev/ttyUSB0"_s, u"USB2.0-Serial"_s, true},
+            {u"/dev/ttyS1"_s, {}, false},
+            {u"/dev/ttyACM0"_s, u"Arduino Uno"_s, true},
+            {u"/dev/ttyACM1"_s, {}, true},
+        };
+        const QStringList entries = LivePreview::ports_boards_first(ports);
+        QCOMPARE(entries, (QStringList{u"/dev/ttyUSB0 \u2014 USB2.0-Serial"_s,
+                                       u"/dev/ttyACM0 \u2014 Arduino Uno"_s, u"/dev/ttyACM1"_s,
+                                       u"/dev/ttyAMA0"_s, u"/dev/ttyS0"_s, u"/dev/ttyS1"_s}));
+        QCOMPARE(LivePreview::port_of_entry(entries[1]), u"/dev/ttyACM0"_s);
+        QCOMPARE(LivePreview::port_of_entry(entries[2]), u"/dev/ttyACM1"_s);
+        // A path typed into the chooser by hand is taken as typed.
+        QCOMPARE(LivePreview::port_of_entry(u"/dev/ttyUSB3"_s), u"/dev/ttyUSB3"_s);
+
+        auto* live = new LivePreview(
+            m_f->window, {},
+            [&] {
+                return LivePreview::ports_boards_first(
+                    {{u"/dev/null-legacy"_s, {}, false}, {m_board->path(), u"Board"_s, true}});
+            },
+            fast());
+        live_preview()->trigger();
+        auto* chooser = m_f->window.findChild<QInputDialog*>(u"board_port"_s);
+        QVERIFY(chooser != nullptr);
+        // The board is the one offered first, as it is: OK drives it.
+        QCOMPARE(chooser->textValue(), m_board->path() + u" \u2014 Board"_s);
+        chooser->accept();
+        QVERIFY(live->link() != nullptr && live->link()->port_open());
+        QCOMPARE(live->link()->port_name(), m_board->path());
     }
 
     void live_preview_without_any_port_says_so() {

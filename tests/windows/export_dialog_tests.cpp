@@ -1,12 +1,15 @@
 // "Export…" in the real window: each format written as motifs-export writes it, with the
 // window's playback interval, whole or not at all.
 
+#include <functional>
 #include <memory>
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,7 +75,119 @@ private slots:
         if (interval) {
             options << u"--interval"_s << u"1000"_s;
         }
-        QCOMPARE(read(m_dir->filePath(u"out."_s + extension)), motifs_export(options, extension));
+        QCOMPARE(read(m_dir->filePath(u"out."_s + extension)),
+                 by_the_window(motifs_export(options, extension)));
+    }
+
+    // The extension typed names the format, whatever file type is chosen; a name without one
+    // takes the type's.
+    void the_typed_extension_chooses_the_format_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("JSON typed, C header chosen") << 0 << u"weird.json"_s << u"json"_s;
+        QTest::newRow("PNG typed, GIF chosen") << 4 << u"sheet.png"_s << u"png"_s;
+        QTest::newRow("in capitals") << 1 << u"LOUD.GIF"_s << u"gif"_s;
+        QTest::newRow("no extension") << 1 << u"plain"_s << u"hex"_s;
+        QTest::newRow("an extension of no format") << 2 << u"notes.txt"_s << u"json"_s;
+    }
+    void the_typed_extension_chooses_the_format() {
+        QFETCH(int, type);
+        QFETCH(QString, name);
+        QFETCH(QString, format);
+        export_as(type, name);
+        QDir dir(m_dir->path());
+        QStringList written = dir.entryList({u"*"_s}, QDir::Files);
+        written.removeAll(u"walk.scn"_s);
+        QCOMPARE(written.size(), 1);
+        QStringList options{u"-f"_s, format};
+        if (format == u"json"_s || format == u"gif"_s) {
+            options << u"--interval"_s << u"1000"_s;
+        }
+        QCOMPARE(read(dir.filePath(written[0])), motifs_export(options, format));
+    }
+
+    // The format's own fields, as motifs-export's options: each the same bytes.
+    void the_formats_fields_are_motifs_exports_options_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("PNG scale")
+            << 3 << u"scale"_s << u"4"_s << QStringList{u"-f"_s, u"png"_s, u"--scale"_s, u"4"_s};
+        QTest::newRow("PNG three a row")
+            << 3 << u"grid"_s << u"3"_s << QStringList{u"-f"_s, u"png"_s, u"--grid"_s, u"3"_s};
+        QTest::newRow("GIF scale")
+            << 4 << u"scale"_s << u"2"_s
+            << QStringList{u"-f"_s, u"gif"_s, u"--scale"_s, u"2"_s, u"--interval"_s, u"1000"_s};
+        QTest::newRow("GIF interval") << 4 << u"interval"_s << u"250"_s
+                                      << QStringList{u"-f"_s, u"gif"_s, u"--interval"_s, u"250"_s};
+        QTest::newRow("C name") << 0 << u"name"_s << u"wave"_s
+                                << QStringList{u"-f"_s,   u"c"_s,          u"--name"_s,
+                                               u"wave"_s, u"--interval"_s, u"1000"_s};
+    }
+    void the_formats_fields_are_motifs_exports_options() {
+        QFETCH(int, type);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QStringList, options);
+        export_as(type, u"out"_s, [&](QFileDialog* dialog) {
+            QWidget* box = dialog->findChild<QWidget*>(field);
+            QVERIFY2(box != nullptr, qPrintable(field));
+            QVERIFY(box->isEnabled());
+            if (auto* spin = qobject_cast<QSpinBox*>(box); spin != nullptr) {
+                spin->setValue(value.toInt());
+            } else {
+                qobject_cast<QLineEdit*>(box)->setText(value);
+            }
+        });
+        const QString extension = options[1] == u"c"_s ? u"h"_s : options[1];
+        QCOMPARE(read(m_dir->filePath(u"out."_s + extension)),
+                 by_the_window(motifs_export(options, extension)));
+    }
+
+    // Only the fields a format has are open: the hex file has none.
+    void each_type_opens_its_own_fields() {
+        QTest::keyClick(m_f->led(1, 0), Qt::Key_E, Qt::ControlModifier);
+        QFileDialog* dialog = open_dialog();
+        QVERIFY(dialog != nullptr);
+        const auto open_fields = [dialog] {
+            QStringList open;
+            for (const char* name : {"interval", "scale", "grid", "name"}) {
+                if (dialog->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) {
+                    open << QString::fromLatin1(name);
+                }
+            }
+            return open.join(u' ');
+        };
+        const QStringList expected = {u"interval name"_s, QString(), u"interval"_s, u"scale grid"_s,
+                                      u"interval scale"_s};
+        for (int index = 0; index < export_format_count(); ++index) {
+            dialog->selectNameFilter(export_file_type(index));
+            emit dialog->filterSelected(export_file_type(index));
+            QCOMPARE(open_fields(), expected[index]);
+        }
+        dialog->reject();
+    }
+
+    // The interval shown is what playback uses: the timer's 1000 ms at start, the bar's once
+    // it moved.
+    void the_interval_shown_is_what_playback_uses() {
+        for (const int speed : {0, 300}) {
+            if (speed != 0) {
+                m_f->find<QScrollBar>(u"Speed"_s)->setValue(speed);
+            }
+            m_f->back_to_the_window();
+            QTest::keyClick(m_f->led(1, 1), Qt::Key_E, Qt::ControlModifier);
+            QFileDialog* dialog = open_dialog();
+            QVERIFY(dialog != nullptr);
+            auto* interval = dialog->findChild<QSpinBox*>(u"interval"_s);
+            QCOMPARE(interval->value(), speed == 0 ? m_f->timer()->interval() : speed);
+            QCOMPARE(interval->value(), speed == 0 ? 1000 : speed);
+            QCOMPARE(interval->suffix(), u" ms"_s);
+            dialog->reject();
+            QTRY_VERIFY(m_f->window.findChild<QFileDialog*>(u"Export"_s) == nullptr);
+        }
     }
 
     void the_interval_is_the_speed_bars_once_moved() {
@@ -156,8 +271,14 @@ private:
         return shown ? dialog : nullptr;
     }
 
-    // Ctrl+E, the file type of `index`, the name typed without its extension, Save.
-    void export_as(int index, const QString& name) const {
+    // A C header written by the window says so; every other byte is motifs-export's.
+    static QByteArray by_the_window(QByteArray bytes) {
+        return bytes.replace("written by motifs-export.", "written by motifs.");
+    }
+
+    // Ctrl+E, the file type of `index`, the name typed, `fill` on the fields, Save.
+    void export_as(int index, const QString& name,
+                   const std::function<void(QFileDialog*)>& fill = {}) const {
         m_f->led(1, 0)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(m_f->led(1, 0), Qt::Key_E, Qt::ControlModifier);
         QFileDialog* dialog = open_dialog();
@@ -165,6 +286,9 @@ private:
         dialog->selectNameFilter(export_file_type(index));
         emit dialog->filterSelected(export_file_type(index));
         dialog->selectFile(m_dir->filePath(name));
+        if (fill) {
+            fill(dialog);
+        }
         static_cast<QDialog*>(dialog)->accept(); // "Save", as QFileDialog keeps it protected
         QTRY_VERIFY(m_f->window.findChild<QFileDialog*>(u"Export"_s) == nullptr);
     }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include <fcntl.h>
 #include <termios.h>
@@ -37,6 +39,8 @@ public:
 
     const QString& path() const { return m_path; }
     bool ok() const { return m_board >= 0; }
+    /// The board's side of the line, for a test that writes to it as it likes.
+    int fd() const { return m_board; }
 
     /// A new pseudo-terminal behind the path, cooked and echoing as a new terminal is, so
     /// that only the window's opening makes it raw.
@@ -55,6 +59,8 @@ public:
             unplug();
         }
         m_bytes.clear();
+        m_hellos = {};
+        m_version = Live_Protocol_Version;
     }
 
     /// The board goes away: its side closes, and the window's reads and writes fail. The link
@@ -81,12 +87,20 @@ public:
         return settings;
     }
 
-    /// Sends what a board sends at its reset.
-    void say(const QByteArray& bytes) const {
+    /// Sends what a board sends at its reset. A hello of a version the window speaks makes the
+    /// board read frames of that version from then on.
+    void say(const QByteArray& bytes) {
         [[maybe_unused]] const ssize_t written =
             ::write(m_board, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        for (const int version :
+             m_hellos.feed({bytes.constData(), static_cast<std::size_t>(bytes.size())})) {
+            if (version >= Live_Protocol_Oldest && version <= Live_Protocol_Version) {
+                read_available();
+                m_version = version;
+            }
+        }
     }
-    void say_hello(int version = Live_Protocol_Version) const {
+    void say_hello(int version = Live_Protocol_Version) {
         say(QByteArray::fromStdString(live_hello(version)));
     }
 
@@ -143,32 +157,44 @@ private:
             m_bytes.remove(0, 1);
             --m_filler;
         }
-        while (m_bytes.size() >= static_cast<qsizetype>(Live_Frame_Size)) {
-            LiveFrame frame{};
+        const auto size =
+            static_cast<qsizetype>(m_version == 1 ? Live_Frame_Size : Live_Frame_2_Size);
+        while (m_bytes.size() >= size) {
+            std::vector<std::uint8_t> frame(static_cast<std::size_t>(size));
             for (std::size_t i = 0; i < frame.size(); ++i) {
                 frame[i] = static_cast<std::uint8_t>(m_bytes[static_cast<qsizetype>(i)]);
             }
-            m_bytes.remove(0, static_cast<qsizetype>(Live_Frame_Size));
+            m_bytes.remove(0, size);
             shown << describe(frame);
         }
     }
 
-    static QString describe(const LiveFrame& frame) {
-        if (frame[0] != Live_Frame_Start ||
-            frame[Live_Frame_Size - 1] != live_crc8(std::span(frame).subspan(1, 6))) {
-            return QStringLiteral("bad frame ") +
-                   QString::fromLatin1(
-                       QByteArray(reinterpret_cast<const char*>(frame.data()), 8).toHex(' '));
+    // A good frame of the board's version as its grid; anything else as bytes.
+    QString describe(const std::vector<std::uint8_t>& frame) const {
+        bool good = frame[0] == Live_Frame_Start;
+        const std::span<const std::uint8_t> rows = std::span(frame).subspan(1, 6);
+        if (m_version == 1) {
+            good = good && frame[7] == live_crc8(rows);
+        } else {
+            const std::uint16_t crc = live_crc16(rows);
+            good = good && frame[7] == (crc >> 10) && frame[8] == ((crc >> 5) & 0x1F) &&
+                   frame[9] == (crc & 0x1F);
         }
-        QStringList rows;
+        if (!good) {
+            return QStringLiteral("bad frame ") +
+                   QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(frame.data()),
+                                                  static_cast<qsizetype>(frame.size()))
+                                           .toHex(' '));
+        }
+        QStringList lines;
         for (std::size_t row = 1; row <= std::size_t{Grid_Rows}; ++row) {
             QString line;
             for (int column = 0; column < Grid_Columns; ++column) {
                 line += (frame[row] & (32 >> column)) != 0 ? u'#' : u'.';
             }
-            rows << line;
+            lines << line;
         }
-        return rows.join(u'|');
+        return lines.join(u'|');
     }
 
     QString m_path;
@@ -176,6 +202,8 @@ private:
     int m_line = -1;  // the window's side, held by the test as well
     QByteArray m_bytes;
     std::size_t m_filler = 0;
+    LiveHelloReader m_hellos; // what the board said, for the version of the frames it reads
+    int m_version = Live_Protocol_Version;
 };
 
 } // namespace motifs::testing

@@ -51,7 +51,7 @@ private slots:
             u"&Transform: Shift &left, Shift &right, Shift &up, Shift &down, "
             u"Rotate &clockwise, Rotate c&ounter-clockwise, &Mirror left\u2013right, "
             u"&Flip top\u2013bottom, In&vert"_s,
-            u"&View: &Onion skin, &Images\u2026"_s,
+            u"&View: &Onion skin, Onion skin shows the &next image too, &Images\u2026"_s,
             u"-"_s,
             u"&Import\u2026"_s,
             u"E&xport\u2026"_s,

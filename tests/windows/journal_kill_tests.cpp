@@ -3,8 +3,8 @@
 // holds the scene as it was after the last step that ended more than a second before the kill,
 // or a later one; never a torn or mixed state. The number of kills and their time are bounded:
 // MOTIFS_JOURNAL_KILLS (default 30) random kills and MOTIFS_JOURNAL_CUTS (default 36, the calls of
-// a first write and of one replacing it) calls cut, within a minute and a half in all; more are run
-// by hand, as bench/README.md says.
+// a first write and of one replacing it) calls cut, within 30 s a kind (MOTIFS_JOURNAL_SECONDS);
+// more are run by hand, as bench/README.md says.
 
 #include <chrono>
 #include <csignal>
@@ -80,7 +80,10 @@ Round run_driver(const std::string& directory, unsigned seed, long cut, std::int
         ::dup2(out[1], STDOUT_FILENO);
         const std::string seed_text = std::to_string(seed);
         const std::string cut_text = std::to_string(cut);
-        ::execl(MOTIFS_KILL_DRIVER, MOTIFS_KILL_DRIVER, directory.c_str(), seed_text.c_str(),
+        // Another build's driver may be named, for a long run by hand beside a rebuild.
+        const char* given = std::getenv("MOTIFS_JOURNAL_DRIVER");
+        const char* driver = given != nullptr ? given : MOTIFS_KILL_DRIVER;
+        ::execl(driver, driver, directory.c_str(), seed_text.c_str(),
                 cut > 0 ? cut_text.c_str() : nullptr, nullptr);
         ::_exit(127);
     }
@@ -181,7 +184,7 @@ class JournalKillTests final : public QObject {
 private slots:
     void killed_at_random_moments() {
         const long kills = from_environment("MOTIFS_JOURNAL_KILLS", 30);
-        const auto budget = std::chrono::seconds(from_environment("MOTIFS_JOURNAL_SECONDS", 45));
+        const auto budget = std::chrono::seconds(from_environment("MOTIFS_JOURNAL_SECONDS", 30));
         const auto start = std::chrono::steady_clock::now();
         std::mt19937 random(static_cast<unsigned>(from_environment("MOTIFS_JOURNAL_SEED", 1)));
         long done = 0;
@@ -207,7 +210,7 @@ private slots:
 
     void killed_at_each_call_of_its_writes() {
         const long cuts = from_environment("MOTIFS_JOURNAL_CUTS", 36);
-        const auto budget = std::chrono::seconds(from_environment("MOTIFS_JOURNAL_SECONDS", 45));
+        const auto budget = std::chrono::seconds(from_environment("MOTIFS_JOURNAL_SECONDS", 30));
         const auto start = std::chrono::steady_clock::now();
         long cut = 1;
         for (; cut <= cuts && std::chrono::steady_clock::now() - start < budget; ++cut) {

@@ -143,6 +143,13 @@ inline QStringList collect_message_boxes(const std::function<void()>& action,
     });
     poll.start(5);
     action();
+    // A message about outside input is shown without waiting: it is answered here.
+    static_cast<void>(QTest::qWaitFor(
+        [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box == nullptr || !box->isVisible();
+        },
+        5000));
     return texts;
 }
 

@@ -1,5 +1,8 @@
 // The onion skin in the real window: what it tints, and that it is a view only.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include <QAccessible>
@@ -94,6 +97,65 @@ private slots:
         QCOMPARE(m_f->scene, before);
     }
 
+    // With the next image shown too, a dark cell lit in the next image alone takes the next
+    // tint; the previous image's tint comes first. The last image has no next one.
+    void the_next_image_shows_too_when_asked() {
+        alt_o();
+        QTest::keyClick(m_f->led(6, 5), Qt::Key_O, Qt::AltModifier | Qt::ShiftModifier);
+        QVERIFY(m_f->find<QAction>(u"key_onion_skin_next"_s)->isChecked());
+        m_f->type(u"1"_s); // image 2's column under image 1's row
+        QCOMPARE(tints(), (QStringList{u"......"_s, u"n....."_s, u"n....."_s, u"n....."_s,
+                                       u"n....."_s, u"n....."_s}));
+        m_f->type(u"2"_s); // image 1's row before, image 3 empty after
+        QCOMPARE(tints()[0], u".+++++"_s);
+        QCOMPARE(tints()[1], u"......"_s);
+        m_f->scene.cell(2, 3, 3) = 1;
+        m_f->scene.cell(1, 4, 3) = 1; // lit in both: the previous image's tint
+        m_f->type(u"2"_s);
+        QCOMPARE(tints()[0], u".+++++"_s);
+        QCOMPARE(tints()[1], u"...n.."_s);
+        m_f->type(u"3"_s); // the last image: the previous alone
+        QCOMPARE(tints()[2], u"+....."_s);
+        QCOMPARE(tints()[1], u"+....."_s);
+        QTest::keyClick(m_f->led(6, 5), Qt::Key_O, Qt::AltModifier | Qt::ShiftModifier);
+        m_f->type(u"1"_s);
+        QCOMPARE(tints(), QStringList(6, u"......"_s));
+    }
+
+    // Each tint reads against white and against the dark palette's window at 3 : 1 at least,
+    // and lies apart from red, and from the other tint, by its hue.
+    void the_tints_read_against_white_dark_and_red_data() {
+        QTest::addColumn<QColor>("tint");
+        QTest::newRow("previous") << Onion_Tint;
+        QTest::newRow("next") << Onion_Next_Tint;
+    }
+    void the_tints_read_against_white_dark_and_red() {
+        QFETCH(QColor, tint);
+        const auto luminance = [](const QColor& colour) {
+            const auto linear = [](double value) {
+                return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+                   0.0722 * linear(colour.blueF());
+        };
+        const auto contrast = [&](const QColor& one, const QColor& other) {
+            const double a = luminance(one) + 0.05;
+            const double b = luminance(other) + 0.05;
+            return std::max(a, b) / std::min(a, b);
+        };
+        const auto hue_apart = [](const QColor& one, const QColor& other) {
+            const int apart = std::abs(one.hsvHue() - other.hsvHue());
+            return std::min(apart, 360 - apart);
+        };
+        QVERIFY2(contrast(tint, White) >= 3.0, qPrintable(QString::number(contrast(tint, White))));
+        // Fusion's dark window colour, the darkest a cell's surroundings get.
+        const QColor dark_window(53, 53, 53);
+        QVERIFY2(contrast(tint, dark_window) >= 3.0,
+                 qPrintable(QString::number(contrast(tint, dark_window))));
+        QVERIFY(hue_apart(tint, Red) >= 120);
+        QVERIFY(hue_apart(Onion_Tint, Onion_Next_Tint) >= 45);
+    }
+
     void a_change_of_the_previous_image_shows_when_it_comes_back() {
         alt_o();
         m_f->type(u"1"_s);
@@ -107,14 +169,18 @@ private:
     void alt_o() const { QTest::keyClick(m_f->led(6, 5), Qt::Key_O, Qt::AltModifier); }
     void press_undo() const { QTest::keyClick(m_f->led(6, 5), Qt::Key_Z, Qt::ControlModifier); }
 
-    // The grid's tints, a row a line: '+' the onion tint, '.' none, '?' any other.
+    // The grid's tints, a row a line: '+' the onion tint, 'n' the next image's, '.' none, '?'
+    // any other.
     QStringList tints() const {
         QStringList rows;
         for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
             QString line;
             for (int column = 0; column < Grid_Columns; ++column) {
                 const QColor tint = m_f->led(row, column)->tint();
-                line += !tint.isValid() ? u'.' : tint == Onion_Tint ? u'+' : u'?';
+                line += !tint.isValid()           ? u'.'
+                        : tint == Onion_Tint      ? u'+'
+                        : tint == Onion_Next_Tint ? u'n'
+                                                  : u'?';
             }
             rows << line;
         }

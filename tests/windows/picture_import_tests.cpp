@@ -2,13 +2,20 @@
 
 #include "windows/picture_drop.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -21,6 +28,7 @@
 #include "files/scene_file.h"
 #include "mainform_fixture.h"
 #include "test_main.h"
+#include "windows/import_options_dialog.h"
 #include "windows/path_label.h"
 
 namespace motifs::testing {
@@ -94,8 +102,10 @@ private slots:
             // None of these files is there: one taken says it cannot be read.
             const Scene before = m_f->scene;
             DropOutcome outcome;
-            const QStringList messages =
-                collect_message_boxes([&] { outcome = drop_onto(m_f->window, *data); });
+            const QStringList messages = collect_message_boxes([&] {
+                outcome = drop_onto(m_f->window, *data);
+                wait_for_import();
+            });
             QCOMPARE(outcome.entered, taken);
             QCOMPARE(messages.size(), taken ? 1 : 0);
             QVERIFY(m_f->scene == before);
@@ -108,6 +118,7 @@ private slots:
         const DropOutcome outcome =
             drop_onto(m_f->window, *files_data({m_dir->filePath(u"wave.gif"_s)}));
         QVERIFY(outcome.entered && outcome.dropped);
+        wait_for_import();
 
         const Scene expected = patterned(3);
         QCOMPARE(m_f->scene.Nombre_Images, 3);
@@ -139,22 +150,22 @@ private slots:
     }
 
     void a_sheet_any_case_and_a_bad_picture() {
-        m_f->window.import_picture_file(m_dir->filePath(u"WAVE.PNG"_s));
+        import_now(m_dir->filePath(u"WAVE.PNG"_s));
         QCOMPARE(m_f->scene.Nombre_Images, 1);
         QVERIFY(m_f->scene.Motifs == patterned(1).Motifs);
 
         const Scene before = m_f->scene;
-        const QStringList messages = collect_message_boxes(
-            [&] { m_f->window.import_picture_file(m_dir->filePath(u"bad.gif"_s)); });
+        const QStringList messages =
+            collect_message_boxes([&] { import_now(m_dir->filePath(u"bad.gif"_s)); });
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains(m_dir->filePath(u"bad.gif"_s)) &&
-                     messages.first().contains(u"the GIF cannot be read"_s),
+                     messages.first().contains(u"the GIF is cut short at byte"_s),
                  qPrintable(messages.first()));
         QVERIFY(m_f->scene == before);
     }
 
     void more_than_a_hundred_frames_give_the_first_hundred() {
-        m_f->window.import_picture_file(m_dir->filePath(u"long.gif"_s));
+        import_now(m_dir->filePath(u"long.gif"_s));
         QCOMPARE(m_f->scene.Nombre_Images, 100);
 
         // 101 frames: the 100 images, then the first again.
@@ -172,9 +183,9 @@ private slots:
         m_f->window.commands().action(u"insert"_s)->trigger();
         QCOMPARE(m_f->scene.Nombre_Images, 100); // full: the insert did nothing
 
-        const QStringList messages = collect_message_boxes(
-            [&] { m_f->window.import_picture_file(m_dir->filePath(u"more.gif"_s)); });
-        QCOMPARE(messages, QStringList{u"The picture holds more than 100 frames; its first 100 "
+        const QStringList messages =
+            collect_message_boxes([&] { import_now(m_dir->filePath(u"more.gif"_s)); });
+        QCOMPARE(messages, QStringList{u"The picture holds more than 100 images; its first 100 "
                                        "are the scene's images."_s});
         QCOMPARE(m_f->scene.Nombre_Images, 100);
         QVERIFY(m_f->scene.Motifs == scene.Motifs);
@@ -213,11 +224,195 @@ private slots:
         QVERIFY(dialog->nameFilters().join(u' ').contains(u"*.gif *.png"_s));
         dialog->selectFile(m_dir->filePath(u"wave.gif"_s));
         QMetaObject::invokeMethod(dialog, &QDialog::accept);
+        auto* options = m_f->find<ImportOptionsDialog>(u"import_options"_s);
+        QVERIFY(options != nullptr);
+        QTRY_VERIFY(options->isVisible());
+        QMetaObject::invokeMethod(options, &QDialog::accept);
+        wait_for_import();
         QCOMPARE(m_f->scene.Nombre_Images, 3);
         QVERIFY(m_f->scene.Motifs == patterned(3).Motifs);
     }
 
+    void exports_come_back_through_the_window_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<int>("count");
+        for (const int scale : {1, 2, 5}) {
+            QTest::addRow("GIF at %d", scale) << int(Format::Gif) << scale << 0 << 7;
+            for (const int grid : {0, 1, 3, 4, 10}) {
+                for (const int count : {2, 7, 12}) {
+                    QTest::addRow("PNG at %d, grid %d, %d images", scale, grid, count)
+                        << int(Format::Png) << scale << grid << count;
+                }
+            }
+        }
+    }
+
+    void exports_come_back_through_the_window() {
+        // What Export… and motifs-export write, dropped onto the window and through Import…
+        // with its columns found from the picture.
+        QFETCH(int, format);
+        QFETCH(int, scale);
+        QFETCH(int, grid);
+        QFETCH(int, count);
+        Scene scene;
+        scene.Nombre_Images = static_cast<std::int16_t>(count);
+        for (int image = 1; image <= count; ++image) {
+            for (int cell = 0; cell < 36; ++cell) {
+                scene.cell(First_Grid_Row + cell / 6, cell % 6, image) =
+                    (cell * 7 + image * 3) % 5 < 2;
+            }
+        }
+        ExportOptions options;
+        options.format = static_cast<Format>(format);
+        options.scale = scale;
+        options.grid_columns = grid;
+        std::string bytes;
+        QVERIFY(format_scene(scene, "p.scn", options, bytes).ok());
+        const QString path =
+            m_dir->filePath(format == int(Format::Gif) ? u"out.gif"_s : u"out.png"_s);
+        write_file(path, QByteArray::fromStdString(bytes));
+        import_now(path);
+        QCOMPARE(m_f->scene.Nombre_Images, count);
+        QVERIFY(m_f->scene.Motifs == scene.Motifs);
+
+        m_f->window.commands().action(u"undo"_s)->trigger();
+        QCOMPARE(m_f->scene.Nombre_Images, 1);
+        auto* dialog = open_import_dialog();
+        QVERIFY(dialog != nullptr);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, &QDialog::accept);
+        auto* chosen = m_f->find<ImportOptionsDialog>(u"import_options"_s);
+        QVERIFY(chosen != nullptr);
+        QCOMPARE(chosen->options().grid_columns, 0);
+        QVERIFY(chosen->options().find_grid);
+        QMetaObject::invokeMethod(chosen, &QDialog::accept);
+        wait_for_import();
+        QCOMPARE(m_f->scene.Nombre_Images, count);
+        QVERIFY(m_f->scene.Motifs == scene.Motifs);
+    }
+
+    void import_takes_its_options_and_remembers_its_folder() {
+        // A picture of a white left half: inverted, its right half lights; the next Import…
+        // opens where the last picture was.
+        QImage half(12, 12, QImage::Format_RGB32);
+        half.fill(Qt::black);
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                half.setPixel(x, y, qRgb(255, 255, 255));
+            }
+        }
+        QVERIFY(QDir().mkpath(m_dir->filePath(u"art"_s)));
+        const QString path = m_dir->filePath(u"art/half.png"_s);
+        QVERIFY(half.save(path));
+        auto* dialog = open_import_dialog();
+        QVERIFY(dialog != nullptr);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, &QDialog::accept);
+        auto* chosen = m_f->find<ImportOptionsDialog>(u"import_options"_s);
+        QVERIFY(chosen != nullptr);
+        chosen->findChild<QCheckBox*>(u"import_invert"_s)->setChecked(true);
+        chosen->findChild<QSpinBox*>(u"import_threshold"_s)->setValue(90);
+        QMetaObject::invokeMethod(chosen, &QDialog::accept);
+        wait_for_import();
+        QCOMPARE(m_f->scene.Nombre_Images, 1);
+        for (int row = First_Grid_Row; row <= Last_Grid_Row; ++row) {
+            for (int column = 0; column < Grid_Columns; ++column) {
+                QCOMPARE(m_f->scene.cell(row, column, 1), column >= 3 ? 1 : 0);
+            }
+        }
+        dialog = open_import_dialog();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(),
+                 QDir(m_dir->filePath(u"art"_s)).canonicalPath());
+        dialog->reject();
+    }
+
+    void a_failed_import_brings_the_dialog_back() {
+        // The Return a user meant for the dialog lands in it again, never on a cell.
+        auto* dialog = open_import_dialog();
+        QVERIFY(dialog != nullptr);
+        dialog->selectFile(m_dir->filePath(u"bad.gif"_s));
+        QMetaObject::invokeMethod(dialog, &QDialog::accept);
+        auto* chosen = m_f->find<ImportOptionsDialog>(u"import_options"_s);
+        QVERIFY(chosen != nullptr);
+        const Scene before = m_f->scene;
+        const QStringList messages = collect_message_boxes([&] {
+            QMetaObject::invokeMethod(chosen, &QDialog::accept);
+            wait_for_import();
+        });
+        QCOMPARE(messages.size(), 1);
+        QFileDialog* again = nullptr;
+        QTRY_VERIFY((again = m_f->find<QFileDialog>(u"import_dialog"_s)) != nullptr &&
+                    again->isVisible());
+        QCOMPARE(QDir(again->directory()).canonicalPath(), QDir(m_dir->path()).canonicalPath());
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                               : static_cast<QWidget*>(again),
+                        Qt::Key_Return);
+        QVERIFY(m_f->scene == before);
+        again->reject();
+    }
+
+    void a_long_import_shows_its_progress_and_cancels() {
+        // 60 frames of 2048 x 2048, each every pixel changed: seconds of decoding.
+        LedPicture frame(2048, 2048);
+        GifWriter gif(frame.width, frame.height);
+        for (int index = 0; index < 60; ++index) {
+            std::fill(frame.pixels.begin(), frame.pixels.end(),
+                      index % 2 == 0 ? std::uint8_t{Board} : std::uint8_t{Lit_Led});
+            gif.add_frame(frame, 10);
+        }
+        std::string bytes;
+        QVERIFY(gif.finish(bytes).ok());
+        write_file(m_dir->filePath(u"large.gif"_s), QByteArray::fromStdString(bytes));
+
+        const Scene before = m_f->scene;
+        const QStringList messages = collect_message_boxes([&] {
+            m_f->window.import_picture_file(m_dir->filePath(u"large.gif"_s));
+            QVERIFY(m_f->window.importing());
+            // The window goes on at once, its thread free, and no bar shows yet.
+            QVERIFY(m_f->window.findChild<QProgressDialog*>(u"import_progress"_s) == nullptr);
+            QProgressDialog* progress = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((progress = m_f->window.findChild<QProgressDialog*>(
+                                          u"import_progress"_s)) != nullptr &&
+                                         progress->isVisible(),
+                                     10000);
+            QCOMPARE(progress->labelText(), u"Importing large.gif\u2026"_s);
+            auto* cancel = progress->findChild<QPushButton*>();
+            QVERIFY(cancel != nullptr);
+            QCOMPARE(cancel->text(), u"Cancel"_s);
+            cancel->click();
+            wait_for_import();
+        });
+        QVERIFY(messages.isEmpty()); // a cancel says nothing
+        QVERIFY(m_f->scene == before);
+        QVERIFY(m_f->window.findChild<QProgressDialog*>(u"import_progress"_s) == nullptr);
+    }
+
 private:
+    QFileDialog* open_import_dialog() {
+        m_f->window.commands().action(u"import"_s)->trigger();
+        QFileDialog* dialog = nullptr;
+        const auto shown = [&] {
+            for (auto* found : m_f->window.findChildren<QFileDialog*>(u"import_dialog"_s)) {
+                if (found->isVisible()) {
+                    dialog = found;
+                }
+            }
+            return dialog != nullptr;
+        };
+        static_cast<void>(QTest::qWaitFor(shown, 5000));
+        return dialog;
+    }
+
+    // The import runs off the window's thread: its outcome comes back through the event loop.
+    void wait_for_import() { QTRY_VERIFY_WITH_TIMEOUT(!m_f->window.importing(), 20000); }
+    void import_now(const QString& path) {
+        m_f->window.import_picture_file(path);
+        wait_for_import();
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainformFixture> m_f;
 };

@@ -1,6 +1,7 @@
 #include "windows/program_options.h"
 
 #include <QObject>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "test_main.h"
@@ -31,6 +32,20 @@ private slots:
         QTest::newRow("--version")
             << QStringList{u"--version"_s} << version << QString() << QString();
         QTest::newRow("-v") << QStringList{u"-v"_s} << version << QString() << QString();
+        // The whole line is judged before help or the version answers, and the first asked
+        // for answers.
+        QTest::newRow("--version, then a wrong option")
+            << QStringList{u"--version"_s, u"--bogus"_s} << wrong << QString()
+            << u"unknown option '--bogus'"_s;
+        QTest::newRow("a wrong option, then --help")
+            << QStringList{u"-bogus"_s, u"--help"_s} << wrong << QString()
+            << u"unknown option '-bogus'"_s;
+        QTest::newRow("-h with two scenes") << QStringList{u"-h"_s, u"a.scn"_s, u"b.scn"_s} << wrong
+                                            << QString() << u"one scene file at most, not 2"_s;
+        QTest::newRow("--help, then --version")
+            << QStringList{u"--help"_s, u"--version"_s} << help << QString() << QString();
+        QTest::newRow("-v, then -h")
+            << QStringList{u"-v"_s, u"-h"_s} << version << QString() << QString();
         // Qt's options are passed over, with their values: help still answers, and -reverse
         // is no -v.
         QTest::newRow("help among Qt's options")
@@ -172,8 +187,14 @@ private slots:
         QVERIFY(help.contains(u"--board PORT"_s));
         QVERIFY(help.contains(u"--recover=ID"_s));
         QVERIFY(help.contains(u"--no-recovery"_s));
-        QVERIFY(program_version_text().startsWith(u"motifs "_s));
-        QVERIFY(program_version_text().endsWith(u'\n'));
+        // The name and version, then the copyright and the licence, as GNU's standards ask.
+        const QStringList version = program_version_text().split(u'\n');
+        QVERIFY(QRegularExpression(u"^motifs [0-9]+\\.[0-9]+\\.[0-9]+$"_s)
+                    .match(version.value(0))
+                    .hasMatch());
+        QVERIFY(version.value(1).startsWith(u"Copyright (C) "_s));
+        QVERIFY(version.value(2).startsWith(u"License MIT"_s));
+        QCOMPARE(version.last(), QString());
     }
 };
 

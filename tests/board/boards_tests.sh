@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Every board of the Arduino core, in every CPU/clock variant of boards.txt, with both sketches:
+# each builds with arduino-mk, with warnings as errors, and with arduino-builder as the IDE
+# builds it, or stops each of these builds with the one sentence of its chip or clock. One case
+# per ctest test.
+# Usage: boards_tests.sh CASE PROGRAM
+#   pins   the wiring's Arduino pins are the scan's port bits on every variant it builds for
+#   table  every board x sketch, built in parallel; prints the table
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+export LC_ALL=C
+case_name=$1
+program=$2
+core=/usr/share/arduino/hardware/arduino/avr
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+    echo "FAIL ($case_name): $*" >&2
+    exit 1
+}
+
+# The chips and clocks the sketches run on; every other board must refuse them.
+player_runs() { [[ $1 == atmega328p || $1 == atmega168 ]]; }
+live_runs() { player_runs "$1" && [[ $2 == 16000000L ]]; }
+
+# pins_arduino.h's table TABLE for VARIANT, its entries one a line, as written (PD, _BV(2)...).
+pin_table() {
+    local variant=$1 table=$2
+    printf '#include <avr/io.h>\n#define ARDUINO_MAIN\n#include "pins_arduino.h"\n' |
+        avr-gcc -x c -E -P -mmcu=atmega328p -I"$core/cores/arduino" -I"$core/variants/$variant" - |
+        tr -d '\n' | grep -o "$table\\[\\] = {[^}]*}" | sed 's/.*{//; s/}//' | tr ',' '\n' |
+        tr -d ' \t' | grep -v '^$'
+}
+
+case_pins() {
+    local variant variants checked=0
+    variants=$(bash "$here/arduino_boards.sh" | while read -r _ _ mcu _ variant; do
+        if player_runs "$mcu"; then echo "$variant"; fi
+    done | sort -u)
+    [[ $variants == *standard* ]] || fail "no board of the standard variant"
+    for variant in $variants; do
+        mapfile -t ports < <(pin_table "$variant" digital_pin_to_port_PGM)
+        mapfile -t bits < <(pin_table "$variant" digital_pin_to_bit_mask_PGM)
+        ((${#ports[@]} >= 14 && ${#bits[@]} >= 14)) || fail "$variant: no pin tables read"
+        # Rows on D2..D7 as PD2..PD7, columns on D8..D13 as PB0..PB5.
+        for pin in 2 3 4 5 6 7 8 9 10 11 12 13; do
+            local port=PD bit=$pin
+            if ((pin >= 8)); then
+                port=PB bit=$((pin - 8))
+            fi
+            [[ ${ports[pin]} == "$port" ]] || fail "$variant: D$pin is on ${ports[pin]}, not $port"
+            [[ ${bits[pin]} == "_BV($bit)" || ${bits[pin]} == "(1<<($bit))" ]] ||
+                fail "$variant: D$pin is bit ${bits[pin]}, not $bit"
+            ((++checked))
+        done
+    done
+    echo "D2..D13 checked on the variants: $(echo $variants) ($checked pins)"
+}
+
+# build_one TAG CPU MCU F_CPU SKETCH: one line of the table, "TAG CPU SKETCH built|refused ...".
+build_one() {
+    local tag=$1 cpu=$2 mcu=$3 f_cpu=$4 sketch=$5 dir name
+    name=${sketch}_${tag}_${cpu//[^A-Za-z0-9]/_}
+    dir=$work/$name
+    mkdir -p "$dir"
+    if [[ $sketch == player ]]; then
+        "$program" -f arduino -o "$dir" "$top/docs/vague.scn" 2>"$dir.err" || {
+            echo "$tag $cpu $sketch export-failed $(head -c 200 "$dir.err")"
+            return
+        }
+    else
+        cp -L "$top/board/motifs_live/"* "$dir/"
+        mv "$dir/motifs_live.ino" "$dir/$name.ino"
+    fi
+    # As the IDE builds it too, its prototypes generated: arduino-builder, with the flag the
+    # README gives.
+    local fqbn=arduino:avr:$tag
+    [[ $cpu == - ]] || fqbn+=:cpu=$cpu
+    mkdir -p "$dir.ide"
+    local ide=built
+    arduino-builder -compile -hardware /usr/share/arduino/hardware -tools /usr/bin \
+        -fqbn "$fqbn" -build-path "$dir.ide" \
+        -prefs compiler.cpp.extra_flags=-DDECIMAL_DIG=__DECIMAL_DIG__ "$dir/$name.ino" \
+        >"$dir.ide.log" 2>&1 || ide=refused
+    local error
+    if bash "$here/sketch_build.sh" "$dir" "$name" 32768 2048 "$tag" "$cpu" >"$dir.log" 2>&1; then
+        [[ $ide == built ]] || error="arduino-builder: $(grep -m1 'error' "$dir.ide.log")"
+        echo "$tag $cpu $sketch built${error:+ but $error}"
+    else
+        # The first error the compiler gave, whatever else followed.
+        error=$(grep -m1 -o 'error: #error .*' "$dir.log" || grep -m1 'error' "$dir.log" || true)
+        local ide_error
+        ide_error=$(grep -m1 -o 'error: #error .*' "$dir.ide.log" || true)
+        if [[ $ide == built || $ide_error != "$error" ]]; then
+            error+=" but arduino-builder: ${ide_error:-$ide}"
+        fi
+        echo "$tag $cpu $sketch refused ${error:-no error}"
+    fi
+}
+
+case_table() {
+    export -f build_one
+    export work top here program
+    bash "$here/arduino_boards.sh" | while read -r tag cpu mcu f_cpu _; do
+        echo "$tag $cpu $mcu $f_cpu player"
+        echo "$tag $cpu $mcu $f_cpu live"
+    done >boards
+    # At most four builds at once; each takes about a second.
+    xargs -P 4 -L 1 bash -c 'build_one "$@"' _ <boards | sort >table
+    local tag cpu mcu f_cpu sketch outcome rest bad=0 built=0 refused=0
+    while read -r tag cpu mcu f_cpu sketch; do
+        read -r _ _ _ outcome rest < <(grep "^$tag $cpu $sketch " table)
+        local want=refused
+        if [[ $sketch == player ]] && player_runs "$mcu"; then want=built; fi
+        if [[ $sketch == live ]] && live_runs "$mcu" "$f_cpu"; then want=built; fi
+        printf '%-20s %-16s %-11s %-10s %-7s %s\n' "$tag" "$cpu" "$mcu" "${f_cpu%L}" "$sketch" \
+            "$outcome${rest:+: ${rest#*#error }}"
+        if [[ $outcome != "$want" || $rest == *"but arduino-builder"* ]]; then
+            echo "  expected $want, the same with arduino-mk and arduino-builder: $rest" >&2
+            ((++bad))
+        elif [[ $outcome == refused ]]; then
+            # Refused by our one sentence, which names the chip or the clock.
+            [[ $rest == *"#error"* ]] || { echo "  refused without a sentence: $rest" >&2; ((++bad)); }
+            case $mcu in
+            atmega2560 | atmega1280) [[ $rest == *"Mega"* ]] ;;
+            atmega32u4) [[ $rest == *"ATmega32U4"* ]] ;;
+            atmega8) [[ $rest == *"ATmega8 "* ]] ;;
+            attiny85) [[ $rest == *"ATtiny85"* ]] ;;
+            *) [[ $rest == *"115200 baud"* ]] ;;
+            esac || { echo "  the sentence does not name the chip or clock: $rest" >&2; ((++bad)); }
+            ((++refused))
+        else
+            ((++built))
+        fi
+    done <boards
+    echo "$built built, $refused refused, $bad wrong"
+    ((bad == 0)) || fail "$bad of the table's outcomes are wrong"
+}
+
+"case_$case_name"
