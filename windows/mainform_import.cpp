@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QString>
 
 #include "export/picture_import.h"
@@ -58,13 +57,13 @@ void Mainform::import_picture_file(const QString& path, const ImportOptions& cho
                 return;
             }
             if (!outcome.ok()) {
-                QMessageBox* box = show_outside_message(
-                    this, u"picture"_s, QString::fromStdString(outcome.result.message()));
-                // Once the message is answered, so that the Return meant for it lands there.
+                // Import… again under the message, so that once the message is answered a
+                // Return lands in the dialog, never on a cell of the grid.
                 if (again_on_failure) {
-                    connect(box, &QDialog::finished, this, &Mainform::show_import_dialog,
-                            Qt::SingleShotConnection);
+                    show_import_dialog();
                 }
+                show_outside_message(this, u"picture"_s,
+                                     QString::fromStdString(outcome.result.message()));
                 return;
             }
             m_editor.replace_images(imported.Motifs, imported.Nombre_Images);
