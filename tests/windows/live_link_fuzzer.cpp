@@ -4,7 +4,7 @@
 // garbage, bytes cut anywhere, the board unplugged and plugged back, the grid changing, a box
 // answered. After each step, and all along from a timer, it checks what nothing a board sends
 // may break: at most one message box on the screen, never a box waiting inside another's event
-// loop, memory that does not grow without bound, and a window that still shows a board of our
+// loop, a heap that does not grow without bound, and a window that still shows a board of our
 // version the grid. Built with the sanitizers, a crash or a report ends it too.
 //
 // Usage: live_link_fuzzer [--seconds N] [--steps N] [--seed N]
@@ -14,11 +14,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <string>
 
+#include <malloc.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's count of the bytes allocated and not freed (its allocator_interface.h,
+// which not every compiler installs).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,19 +41,14 @@
 namespace motifs::testing {
 namespace {
 
-// The process's resident memory, in kilobytes.
-long resident_kb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
+// The bytes the program holds on its heap now, in kilobytes: what it allocated and has not
+// freed, without what a sanitizer keeps aside after a free to catch its later use.
+long live_heap_kb() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+#endif
 }
 
 int message_boxes() {
@@ -110,7 +111,7 @@ public:
         watch.start(1);
 
         const auto start = std::chrono::steady_clock::now();
-        const long memory_at_start = resident_kb();
+        const long memory_at_start = live_heap_kb();
         long memory_most = memory_at_start;
         long step = 0;
         for (;
@@ -119,7 +120,7 @@ public:
             take_a_step();
             QTest::qWait(static_cast<int>(m_random() % 3));
             if (step % 64 == 0) {
-                memory_most = std::max(memory_most, resident_kb());
+                memory_most = std::max(memory_most, live_heap_kb());
             }
         }
         // However it was left, a board of our version is sent the grid once any box is
@@ -140,17 +141,15 @@ public:
         if (m_board.frames(1, 3000) != QStringList{grid} || !link->port_open()) {
             return failed(step, "a board of our version is no longer sent the grid");
         }
-        // The sanitizers' own bookkeeping grows too: the bound is generous, but far below what a
-        // line or a queue that grew with the input would take.
-        constexpr long Growth_Max_Kb = 200 * 1024;
+        // Far below what a line or a queue that grew with what the board sent would hold.
+        constexpr long Growth_Max_Kb = 4 * 1024;
         if (memory_most - memory_at_start > Growth_Max_Kb) {
-            return failed(step, "memory grew by " +
+            return failed(step, "the heap grew by " +
                                     std::to_string((memory_most - memory_at_start) / 1024) + " MB");
         }
         std::printf("live_link_fuzzer: seed %u, %ld steps, %ld bytes sent, %d boxes answered, "
-                    "memory %ld MB to %ld MB at most: no fault\n",
-                    m_settings.seed, step, m_sent, m_answered, memory_at_start / 1024,
-                    memory_most / 1024);
+                    "heap %ld KB to %ld KB at most: no fault\n",
+                    m_settings.seed, step, m_sent, m_answered, memory_at_start, memory_most);
         return 0;
     }
 
