@@ -208,12 +208,18 @@ TEST(PngImport, PartlyTransparentPixelsLightByTheirRoundedLight) {
 }
 
 // A sheet of 28 x 14 pixels with four columns asked for is two rows of four 7-pixel cells, or
-// one row of two 14-pixel cells. This one, all the board's colour but one LED-coloured pixel
-// inside the LEDs of both, reads as LEDs drawn either way: the layout asked for wins.
+// one row of two 14-pixel cells. This one is five images drawn as motifs-export draws them in
+// the four columns asked for: the layout asked for wins. (No picture reads as LEDs both ways:
+// the rims between the grid's rows fall on the row's LEDs.)
 TEST(PngImport, ASheetDrawnAsLedsBothWaysIsReadAsTheGridAskedFor) {
     LedPicture sheet(28, 14);
-    sheet.pixels.assign(sheet.pixels.size(), Board);
-    sheet.pixels[3 * 28 + 3] = Lit_Led; // LED row 3, column 3 of the first 7-pixel cell
+    Scene scene;
+    scene.Nombre_Images = 5;
+    scene.cell(First_Grid_Row + 3, 3, 1) = 1; // LED row 3, column 3 of the first image
+    const LedDrawing drawing(1);
+    for (int image = 1; image <= 5; ++image) {
+        drawing.draw(scene, image, sheet, (image - 1) % 4 * 7, (image - 1) / 4 * 7);
+    }
     std::string bytes;
     ASSERT_TRUE(encode_png(sheet, bytes).ok());
     ImportOptions options;
