@@ -239,9 +239,11 @@ check_clones() {
     local first second
     first=$(make_deb "$build/CPackConfig.cmake" "$scratch/first")
 
-    # Elsewhere and later: another path, its files checked out now, a build made now.
+    # Elsewhere and later: another path, its files checked out now, a build made now, under
+    # another time zone and language than the first.
     local clone=$scratch/elsewhere/motifs-clone
     sleep 1.1
+    export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8
     git clone --quiet "$source" "$clone"
     local configuration
     mapfile -t configuration < <(configuration_of "$build")

@@ -34,23 +34,31 @@ run_headless() {
         </dev/null >"$work/stdout" 2>"$work/stderr" || status=$?
 }
 
-# own_display: a virtual X server of this test's own, on a display it picks itself: Xvfb takes
-# the first number free and writes it once it listens, so that two tests started at once never
-# race for one number. DISPLAY names it once it answers; it ends with the test.
+# own_display: a virtual X server of this test's own. Its number is drawn at random from a wide
+# range rather than the lowest free one, which Xvfb -displayfd alone takes: a server that is
+# ending frees its number before it removes its socket, so one started on that number meanwhile
+# could lose its socket to it. Xvfb refuses a number another server holds; then another is
+# drawn. -displayfd tells when it listens; DISPLAY names it once it answers; it ends with the
+# test.
 own_display() {
-    local number="" wait
-    : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
-        >"$work/xvfb.log" 2>&1 &
-    xvfb=$!
-    trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-    for ((wait = 0; wait < 300; wait++)); do
-        read -r number <"$work/display" || true
-        [[ -n $number ]] && break
-        kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
-        sleep 0.1
+    local number="" attempt wait
+    for ((attempt = 0; attempt < 20; attempt++)); do
+        : >"$work/display"
+        Xvfb ":$((1000 + RANDOM % 29000))" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+            3>"$work/display" >"$work/xvfb.log" 2>&1 &
+        xvfb=$!
+        trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+        for ((wait = 0; wait < 300; wait++)); do
+            read -r number <"$work/display" || true
+            [[ -z $number ]] || break
+            kill -0 "$xvfb" 2>/dev/null || break
+            sleep 0.1
+        done
+        [[ -z $number ]] || break
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
     done
-    [[ -n $number ]] || fail "Xvfb gave no display in 30 seconds"
+    [[ -n $number ]] || fail "Xvfb gave no display: $(cat "$work/xvfb.log")"
     export DISPLAY=:$number
     for ((wait = 0; wait < 300; wait++)); do
         xdotool getdisplaygeometry >/dev/null 2>&1 && return

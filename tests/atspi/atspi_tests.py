@@ -8,6 +8,7 @@ home directory of its own.
 """
 
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -28,6 +29,44 @@ def skip(reason):
     sys.exit(SKIP)
 
 
+def answers(display):
+    """Whether the X server on that display takes a connection, within PATIENCE seconds."""
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline:
+        probe = subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(
+            os.environ, DISPLAY=f":{display}"), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        if probe.returncode == 0:
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def start_xvfb():
+    """Xvfb on a display of its own, once it answers: (process, number), or (None, "").
+
+    The number is drawn at random from a wide range rather than the lowest free one, which is
+    what Xvfb -displayfd alone takes: a server that is ending frees its number before it removes
+    its socket, so one started on that number meanwhile (by another test, or another tree's)
+    could lose its socket to it. Xvfb refuses a number another server holds; then another is
+    drawn. -displayfd tells when the server listens."""
+    for _ in range(20):
+        number = random.randrange(1000, 30000)
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as displayfd:
+            display = displayfd.readline().strip()
+        if display and answers(display):
+            return xvfb, display
+        xvfb.kill()
+        xvfb.wait()
+    return None, ""
+
+
 def start_private_world(program, arguments):
     """Starts Xvfb on a free display, then this script again under its own session bus."""
     for tool in ("Xvfb", "dbus-run-session", "xdotool"):
@@ -41,15 +80,8 @@ def start_private_world(program, arguments):
         skip("python3-pyatspi is not installed for this Python")
 
     work = tempfile.mkdtemp(prefix="motifs-atspi-")
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as displayfd:
-        display = displayfd.readline().strip()
-    if not display:
-        xvfb.kill()
+    xvfb, display = start_xvfb()
+    if xvfb is None:
         skip("Xvfb could not start a display")
     runtime = os.path.join(work, "runtime")
     os.mkdir(runtime, 0o700)
