@@ -490,6 +490,16 @@ TEST(WildPictures, FilesStreamAndRunsAreBoundedByTheirPixels) {
                       "import fewer at once");
         }
     }
+    // A PNG's pixels count alike: 36 for a 6 x 6 picture.
+    const std::string png_path = dir.path() + "/small.png";
+    write_file(png_path, small);
+    for (const auto& [pixels, whole] :
+         {std::pair{std::uint64_t{36}, true}, std::pair{std::uint64_t{35}, false}}) {
+        ImportControl control;
+        control.pixels_left = pixels;
+        Scene bounded;
+        EXPECT_EQ(import_scene({png_path}, {}, bounded, {}, &control).ok(), whole) << pixels;
+    }
     ImportControl cancelled;
     cancelled.pixels_left = Run_Pixels_Max;
     cancelled.cancel = true;
