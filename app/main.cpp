@@ -1,5 +1,7 @@
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -78,6 +80,21 @@ QStringList arguments_after_the_name(int argc, char* argv[]) {
 
 } // namespace
 
+namespace {
+
+// Help and version on standard output, whole, or the program says why it could not and fails,
+// as motifs-export and motifs-import do: a full disk or a closed pipe is no success.
+int print_whole(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "motifs: standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     // Before anything opens a descriptor: a closed standard error would otherwise become the
     // display's connection, and Qt's first warning would go into it.
@@ -91,11 +108,9 @@ int main(int argc, char* argv[]) {
         motifs::parse_program_options(arguments_after_the_name(argc, argv));
     switch (options.action) {
     case ProgramOptions::Action::Help:
-        std::fputs(motifs::program_help_text().toLocal8Bit().constData(), stdout);
-        return 0;
+        return print_whole(motifs::program_help_text());
     case ProgramOptions::Action::Version:
-        std::fputs(motifs::program_version_text().toLocal8Bit().constData(), stdout);
-        return 0;
+        return print_whole(motifs::program_version_text());
     case ProgramOptions::Action::Usage_Error:
         std::fprintf(stderr, "motifs: %s\nTry 'motifs --help' for more information.\n",
                      options.error.toLocal8Bit().constData());

@@ -64,6 +64,7 @@ struct Geometry {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     bool interlaced = false;
+    bool animated = false; // an APNG
 };
 
 // Reads the header and asks for every pixel as RGBA with 16 bits a channel. Nothing here may
@@ -77,10 +78,20 @@ bool read_header(png_structp png, png_infop info, Geometry* geometry) {
     // Text, profiles and the other ancillary chunks change no pixel: passed over without
     // inflating them, they cost their bytes, not what they would inflate to.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    // But for the one that says the PNG is animated (APNG), whose frames libpng would not read:
+    // kept, so that the picture is refused rather than taken for its first frame alone.
+    static const png_byte animation[] = {'a', 'c', 'T', 'L', '\0'};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, animation, 1);
     // Browsers read data that overruns the window its zlib header declares; so does libpng
     // when told to.
     png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
     png_read_info(png, info);
+    png_unknown_chunkp chunks = nullptr;
+    const int chunk_count = png_get_unknown_chunks(png, info, &chunks);
+    for (int i = 0; i < chunk_count; ++i) {
+        geometry->animated =
+            geometry->animated || std::memcmp(chunks[i].name, animation, sizeof animation - 1) == 0;
+    }
     png_set_expand(png); // palette and grey below 8 bits to 8, the tRNS colour to alpha
     png_set_expand_16(png);
     png_set_gray_to_rgb(png);
@@ -209,6 +220,10 @@ FileResult import_png(PictureSource& source, const ImportOptions& options, std::
     Geometry geometry;
     if (!read_header(reader.png(), reader.info(), &geometry)) {
         return libpng_failed(input);
+    }
+    if (geometry.animated) {
+        return failed("an animated PNG (APNG), whose frames motifs cannot read: save it as an "
+                      "animated GIF, or as a PNG sheet of its frames");
     }
     const std::uint64_t pixels = std::uint64_t{geometry.width} * geometry.height;
     const std::string size =

@@ -15,6 +15,7 @@
 #include "export/arduino_sketch.h"
 #include "export/open_descriptor.h"
 #include "export/program_text.h"
+#include "export/sketch_folder.h"
 #include "files/descriptor_io.h"
 #include "files/pending_files.h"
 #include "files/scene_file.h"
@@ -61,36 +62,31 @@ std::string sketch_name_rule(const std::string& name) {
            " in all, and not the name of a header of the Arduino core or the C library";
 }
 
-// The sketch folder `folder`: NAME.h (`header`) and NAME.ino, both or neither. A folder made
-// here goes again if they cannot be written, and the signals that end a run wait until it is
-// whole or gone.
-bool write_sketch(const std::string& folder,
-                  const std::vector<std::pair<std::string, std::string>>& files,
-                  const std::string& scene, ObjectFileWriter& writer) {
-    std::optional<HeldSignals> held;
-    bool made = false;
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        if (errno != ENOENT) {
-            report_error(folder, 0, std::strerror(errno));
+// The sketch folder held by `folder` (`path` as named), with `files`: the old sketch or the new
+// one whatever ends the run (see SketchFolderWrite); where the folder cannot be replaced whole,
+// the files each whole, all or none, the signals that end a run waiting until all have landed.
+bool write_sketch(SketchFolderWrite& folder, const std::string& path,
+                  const SketchFolderWrite::Files& files, const std::string& scene,
+                  ObjectFileWriter& writer) {
+    writer.land_pending();
+    if (const std::optional<FileResult> written = folder.write(files)) {
+        if (!written->ok()) {
+            report_error(path, 0, written->reason);
             return false;
         }
-        held.emplace();
-        if (::mkdir(folder.c_str(), 0777) != 0) {
-            report_error(folder, 0,
-                         std::string("cannot make the sketch folder: ") + std::strerror(errno));
-            return false;
+        if (written->has_warning()) {
+            report_error(path, 0, "written, but " + written->warning);
         }
-        made = true;
-    } else if (!S_ISDIR(info.st_mode)) {
-        report_error(folder, 0, "is not a folder, and a sketch needs one");
-        return false;
+        for (const auto& [name, bytes] : files) {
+            writer.add_written((std::filesystem::path(path) / name).string(), scene);
+        }
+        return true;
     }
-    const bool written = writer.write_together(files, scene);
-    if (!written && made) {
-        ::rmdir(folder.c_str());
+    std::vector<std::pair<std::string, std::string>> paths;
+    for (const auto& [name, bytes] : files) {
+        paths.emplace_back((std::filesystem::path(path) / name).string(), bytes);
     }
-    return written;
+    return writer.write_together(paths, scene);
 }
 
 } // namespace
@@ -226,6 +222,16 @@ bool ObjectFileWriter::write_together(const std::vector<std::pair<std::string, s
     return written;
 }
 
+void ObjectFileWriter::land_pending() {
+    if (!m_batch.empty()) {
+        report(m_batch.commit());
+    }
+}
+
+void ObjectFileWriter::add_written(const std::string& path, const std::string& scene) {
+    m_written.add(path, scene);
+}
+
 bool ObjectFileWriter::finish() {
     report(m_batch.commit());
     return !std::exchange(m_failed, false);
@@ -273,8 +279,13 @@ bool export_live_sketch(const std::string& folder, ObjectFileWriter& writer) {
         report_error(folder, 0, sketch_name_rule(name));
         return false;
     }
-    return write_sketch(folder, {{sketch_file_path(folder, name, ".ino"), format_live_sketch()}},
-                        "the live sketch", writer);
+    SketchFolderWrite place(folder, name);
+    if (const FileResult found = place.find(); !found.ok()) {
+        report_error(folder, 0, found.reason);
+        return false;
+    }
+    return write_sketch(place, folder, {{name + ".ino", format_live_sketch()}}, "the live sketch",
+                        writer);
 }
 
 bool export_scene(const std::string& input, const std::string& output, ObjectFileWriter& writer,
@@ -287,6 +298,7 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     ExportOptions options = given_options;
     std::string name;        // the sketch's, its folder's
     std::string sketch_file; // the sketch's NAME.ino, which stands for the folder
+    std::optional<SketchFolderWrite> folder;
     if (sketch) {
         if (output_descriptor) {
             report_error(input, 0,
@@ -303,6 +315,13 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
         }
         options.name = sketch_array_name(name);
         sketch_file = sketch_file_path(output, name, ".ino");
+        // The folder's parent found and held now, and the folder looked at in it: the scene is
+        // compared with the files the write would really replace.
+        folder.emplace(output, name);
+        if (const FileResult found = folder->find(); !found.ok()) {
+            report_error(output, 0, found.reason);
+            return false;
+        }
     }
     const std::string& written_output = sketch ? sketch_file : output;
     // The walk of the file written, when it is the output named.
@@ -320,7 +339,7 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
         : output_place    ? (output_place->place().file.known()
                                  ? std::optional<FileIdentity>(output_place->place().file)
                                  : std::nullopt)
-                          : identity_of_path(written_output);
+                          : folder->file_identity(".ino");
     if (!output_descriptor) {
         if (const std::optional<std::string> earlier =
                 writer.written_from(written_output, output_identity, written_walk)) {
@@ -364,8 +383,7 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     // the scene in another letter case or through a link, or standard output appending to it.
     const bool replaces_scene =
         scene_file &&
-        (scene_file == output_identity ||
-         (sketch && scene_file == identity_of_path(sketch_file_path(output, name, ".h"))));
+        (scene_file == output_identity || (sketch && scene_file == folder->file_identity(".h")));
     if (replaces_scene) {
         const std::string shown =
             output == Standard_Output ? "on standard output" : quoted_file_name(output);
@@ -391,9 +409,8 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
 
     if (sketch) {
         return write_sketch(
-            output,
-            {{sketch_file_path(output, name, ".h"), bytes},
-             {sketch_file_path(output, name, ".ino"), format_arduino_sketch(name, options.name)}},
+            *folder, output,
+            {{name + ".h", bytes}, {name + ".ino", format_arduino_sketch(name, options.name)}},
             found, writer);
     }
     if (output_descriptor) {

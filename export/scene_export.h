@@ -77,6 +77,10 @@ public:
     /// any failed.
     bool write_together(const std::vector<std::pair<std::string, std::string>>& files,
                         const std::string& scene);
+    /// Lands what is pending now, before a write outside the batch.
+    void land_pending();
+    /// Notes that `path` now holds the object file of `scene`, written outside the batch.
+    void add_written(const std::string& path, const std::string& scene);
     /// Writes what is pending; false when any of it failed since the last finish().
     bool finish();
 

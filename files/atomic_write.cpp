@@ -176,8 +176,13 @@ FileResult AtomicWrite::find(const LinkEnd* walked) {
         if (!found->valid()) {
             return *(m_found = failed(errno));
         }
+        // A write's directory is always known: that is what tells two of its places apart.
+        const std::optional<FileIdentity> identity = identity_of_descriptor(found->get());
+        if (!identity) {
+            return *(m_found = failed(errno));
+        }
         m_directory_fd = found;
-        m_place.directory = identity_of_descriptor(found->get()).value_or(FileIdentity{});
+        m_place.directory = *identity;
         if (m_held != nullptr) {
             *m_held = {m_directory, found, m_place.directory};
         }

@@ -34,6 +34,7 @@ bool WritePlace::same_as(const WritePlace& other) const {
     if (file.known() && file == other.file) {
         return true;
     }
+    // Unknown is no identity: two directories that could not be looked at may be any two.
     return directory.known() && directory == other.directory && name == other.name;
 }
 

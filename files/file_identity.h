@@ -33,7 +33,9 @@ struct WritePlace {
     std::string name;
     FileIdentity file;
 
-    /// The same file (another hard link to it), or the same name in the same directory.
+    /// The same file (another hard link to it), or the same name in the same directory; a
+    /// directory that could not be looked at is the same as none, another such one included.
+    /// A write's own place always has its directory known: AtomicWrite::find() fails without.
     bool same_as(const WritePlace& other) const;
 };
 

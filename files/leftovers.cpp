@@ -1,13 +1,17 @@
 #include "files/leftovers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/file_identity.h"
 #include "files/file_result.h"
 #include "files/pending_files.h"
 #include "files/system_calls.h"
@@ -21,6 +25,70 @@ namespace {
 bool runs(pid_t pid) {
     // EPERM: it runs, as another user.
     return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// Whether the files `a` and `b` in the directory open as `directory` hold the same bytes.
+bool same_bytes(int directory, const std::string& a, const std::string& b) {
+    const Descriptor first(sys::openat(directory, a, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+    const Descriptor second(sys::openat(directory, b, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+    if (!first.valid() || !second.valid()) {
+        return false;
+    }
+    std::vector<char> one(64 * 1024);
+    std::vector<char> other(one.size());
+    for (off_t offset = 0;;) {
+        const ssize_t got = sys::pread(first.get(), one.data(), one.size(), offset);
+        const ssize_t got_other = sys::pread(second.get(), other.data(), other.size(), offset);
+        if (got < 0 || got != got_other ||
+            !std::equal(one.begin(), one.begin() + got, other.begin())) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        offset += got;
+    }
+}
+
+// The copies among `copies` whose bytes some other file of the directory holds whole: the
+// rewrite they stood guard over never began, or the file is the copy's again. Files of other
+// sizes are not opened; a directory that cannot be read gives none.
+std::vector<std::string> copies_held_whole(int directory, const std::vector<std::string>& copies) {
+    std::vector<std::pair<std::string, off_t>> sizes; // the copies'
+    for (const std::string& copy : copies) {
+        struct stat info {};
+        if (sys::fstatat(directory, copy, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            sizes.emplace_back(copy, info.st_size);
+        }
+    }
+    std::vector<std::string> held;
+    const int listing = sys::openat(directory, ".", O_RDONLY | O_DIRECTORY);
+    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (entries == nullptr) {
+        if (listing >= 0) {
+            sys::close(listing);
+        }
+        return held;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        struct stat info {};
+        if (parse_temporary_name(name) ||
+            sys::fstatat(directory, name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode)) {
+            continue;
+        }
+        for (auto copy = sizes.begin(); copy != sizes.end();) {
+            if (copy->second == info.st_size && same_bytes(directory, copy->first, name)) {
+                held.push_back(copy->first);
+                copy = sizes.erase(copy);
+            } else {
+                ++copy;
+            }
+        }
+    }
+    ::closedir(entries);
+    return held;
 }
 
 } // namespace
@@ -56,6 +124,15 @@ Leftovers sweep_leftovers(int directory) {
         }
     }
     ::closedir(entries);
+    // A copy whose bytes a file there holds whole is no last good copy of anything.
+    if (!found.copies.empty()) {
+        for (const std::string& held : copies_held_whole(directory, found.copies)) {
+            if (sys::unlinkat(directory, held) == 0) {
+                std::erase(found.copies, held);
+                found.removed.push_back(held);
+            }
+        }
+    }
     return found;
 }
 

@@ -14,7 +14,9 @@ struct Leftovers {
     /// Copies of files that were being rewritten in place, kept: each may hold the only whole
     /// old bytes of a torn file, so only the user may remove one.
     std::vector<std::string> copies;
-    /// New bytes that never got their name, removed: their target was never touched.
+    /// New bytes that never got their name, removed: their target was never touched; and
+    /// copies whose bytes a file of the directory holds whole, removed: the rewrite never began,
+    /// or the file is as the copy has it.
     std::vector<std::string> removed;
 };
 

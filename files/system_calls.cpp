@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -140,6 +142,18 @@ int renameat(int directory, const std::string& from, const std::string& to) {
 }
 int unlinkat(int directory, const std::string& name) {
     return run("unlinkat", [&] { return ::unlinkat(directory, name.c_str(), 0); });
+}
+int renameat2(int from_directory, const std::string& from, int to_directory, const std::string& to,
+              unsigned flags) {
+    return run("renameat2", [&] {
+        return ::renameat2(from_directory, from.c_str(), to_directory, to.c_str(), flags);
+    });
+}
+int mkdirat(int directory, const std::string& name, mode_t mode) {
+    return run("mkdirat", [&] { return ::mkdirat(directory, name.c_str(), mode); });
+}
+int rmdirat(int directory, const std::string& name) {
+    return run("rmdir", [&] { return ::unlinkat(directory, name.c_str(), AT_REMOVEDIR); });
 }
 
 } // namespace motifs::system_calls

@@ -54,5 +54,13 @@ int linkat(int from_directory, const std::string& from, int to_directory, const 
 /// Renames `from` to `to`, both in the directory open as `directory`.
 int renameat(int directory, const std::string& from, const std::string& to);
 int unlinkat(int directory, const std::string& name);
+/// Renames `from` in the directory open as `from_directory` to `to` in `to_directory`, with
+/// renameat2()'s flags (RENAME_EXCHANGE, RENAME_NOREPLACE).
+int renameat2(int from_directory, const std::string& from, int to_directory, const std::string& to,
+              unsigned flags);
+int mkdirat(int directory, const std::string& name, mode_t mode);
+/// Removes the empty directory `name` in the directory open as `directory`; the filter sees
+/// "rmdir".
+int rmdirat(int directory, const std::string& name);
 
 } // namespace motifs::system_calls

@@ -57,11 +57,13 @@ void Mainform::import_picture_file(const QString& path, const ImportOptions& cho
                 return;
             }
             if (!outcome.ok()) {
-                show_outside_message(this, u"picture"_s,
-                                     QString::fromStdString(outcome.result.message()));
+                // Import… again under the message, so that once the message is answered a
+                // Return lands in the dialog, never on a cell of the grid.
                 if (again_on_failure) {
                     show_import_dialog();
                 }
+                show_outside_message(this, u"picture"_s,
+                                     QString::fromStdString(outcome.result.message()));
                 return;
             }
             m_editor.replace_images(imported.Motifs, imported.Nombre_Images);

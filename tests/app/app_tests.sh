@@ -64,6 +64,17 @@ xvfb_log() {
 }
 
 case $case_name in
+help_and_version_cannot_be_written)
+    # A full disk: a message and exit 1, as the other programs do.
+    [[ -w /dev/full ]] || { echo "no /dev/full: skipped"; exit 0; }
+    for option in --help --version; do
+        status=0
+        env -u DISPLAY "$program" "$option" >/dev/full 2>"$work/stderr" || status=$?
+        ((status == 1)) || fail "$option >/dev/full exited $status"
+        grep -qx 'motifs: standard output: No space left on device' "$work/stderr" ||
+            fail "$option >/dev/full said: $(cat "$work/stderr")"
+    done
+    ;;
 help_without_display)
     run_headless --help
     ((status == 0)) || fail "exit status $status"

@@ -27,7 +27,7 @@ public:
 
     // Row r (0 for row 1) alone on, at `cycle`; -1: none.
     void row(std::uint64_t cycle, int r) {
-        rows(cycle, r < 0 ? 0 : static_cast<std::uint8_t>(1u << r));
+        rows(cycle, static_cast<std::uint8_t>(r < 0 ? 0u : 1u << r));
     }
     // Rows from a mask (bit r for row r + 1), written as port D's levels.
     void rows(std::uint64_t cycle, std::uint8_t mask) {

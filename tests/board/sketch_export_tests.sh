@@ -128,6 +128,21 @@ case_refuses() {
     expect_status 1 "-o a file"
     grep -q 'is not a folder' "$work/stderr" || fail "no clear error for a file"
     [[ $(cat taken) == file ]] || fail "the file was touched"
+    # A link as the folder: the IDE would not open NAME.ino in a folder of another name.
+    ln -s nowhere dangling
+    run -f arduino -o dangling vague.scn
+    expect_status 1 "-o a dangling link"
+    grep -q 'symbolic link to "nowhere", which does not exist' "$work/stderr" ||
+        fail "no clear error for a dangling link"
+    mkdir real
+    ln -s real linked
+    run -f arduino -o linked vague.scn
+    expect_status 1 "-o a link to a folder"
+    grep -q 'symbolic link to "real"; the Arduino IDE opens a sketch only in a folder named as' \
+        "$work/stderr" || fail "no clear error for a link to a folder"
+    [[ -z $(ls -A real) && $(readlink dangling) == nowhere ]] || fail "a link or its folder changed"
+    rm dangling linked
+    rmdir real
     run -f arduino -o - vague.scn
     expect_status 1 "-o -"
     grep -q 'standard output' "$work/stderr" || fail "no clear error for -o -"
@@ -302,6 +317,79 @@ case_ended_by_signals() {
     done
     echo "$ended of 90 runs were ended before they finished"
     ((ended >= 9)) || fail "only $ended of 90 runs were ended early"
+}
+
+# kill_loop DIR: 1,000 runs over a sketch folder in DIR ended by SIGKILL at random moments (or
+# as many as two minutes allow), each writing the other of two scenes. After each, the folder
+# holds the pair of the run before or the pair of this run, never one file of each (told apart
+# by their inodes, since the sketch's own file is the same for both scenes), and its other
+# files; what a run left beside it is tidied by the next, which brings back the folder it held.
+kill_loop() {
+    local dir=$1 runs=1000 seconds=120
+    local sketch=$dir/wave
+    mkdir -p "$dir"
+    cp vague.scn "$dir/a.scn"
+    sed '1s/.*/ 3 /' vague.scn >"$dir/b.scn"
+    run -f arduino -o "$sketch" "$dir/a.scn"
+    expect_status 0 "the first run"
+    mkdir "$sketch/data"
+    echo la >"$sketch/data/tune.txt"
+    echo notes >"$sketch/notes.txt"
+    local header_a header_b
+    header_a=$(cat "$sketch/wave.h")
+    run -f arduino -o "$sketch" "$dir/b.scn"
+    header_b=$(cat "$sketch/wave.h")
+    [[ $header_a != "$header_b" ]] || fail "the two scenes give the same header"
+    exec {never}<> <(:)
+    local start span
+    start=$(date +%s%N)
+    "$program" -f arduino -o "$sketch" "$dir/a.scn"
+    span=$((($(date +%s%N) - start) / 10000 + 1)) # in units of 10 microseconds
+    local i h_before ino_before h_after ino_after ended=0 new=0 scene deadline
+    deadline=$(($(date +%s) + seconds))
+    for ((i = 0; i < runs && $(date +%s) < deadline; i++)); do
+        h_before=$(stat -c %i "$sketch/wave.h")
+        ino_before=$(stat -c %i "$sketch/wave.ino")
+        scene=$dir/a.scn
+        ((i % 2)) && scene=$dir/b.scn
+        "$program" -f arduino -o "$sketch" "$scene" 2>/dev/null &
+        local delay=$((RANDOM % span))
+        read -rt "$((delay / 100000)).$(printf %05d $((delay % 100000)))" -u "$never" || true
+        kill -KILL $! 2>/dev/null || true
+        wait $! 2>/dev/null && ((++new)) || ((++ended))
+        h_after=$(stat -c %i "$sketch/wave.h")
+        ino_after=$(stat -c %i "$sketch/wave.ino")
+        [[ $([[ $h_before == "$h_after" ]] && echo old || echo new) == \
+            $([[ $ino_before == "$ino_after" ]] && echo old || echo new) ]] ||
+            fail "run $i left a torn pair in $sketch: $(ls -A "$sketch" | tr '\n' ' ')"
+        local header
+        header=$(cat "$sketch/wave.h")
+        [[ $header == "$header_a" || $header == "$header_b" ]] || fail "run $i left wave.h torn"
+        [[ $(cat "$sketch/notes.txt") == notes ]] || fail "run $i lost notes.txt"
+        [[ -f $sketch/data/tune.txt ]] || compgen -G "$dir/.motifs-*/data/tune.txt" >/dev/null ||
+            fail "run $i lost data/"
+    done
+    ((i >= 300)) || fail "only $i runs in $seconds seconds"
+    run -f arduino -o "$sketch" "$dir/a.scn"
+    expect_status 0 "the run after the kills"
+    [[ $(cat "$sketch/data/tune.txt") == la ]] || fail "data/ did not come back"
+    ! compgen -G "$dir/.motifs-*" >/dev/null && ! compgen -G "$sketch/.motifs-*" >/dev/null ||
+        fail "what killed runs left was not tidied: $(ls -A "$dir" "$sketch" | tr '\n' ' ')"
+    echo "$dir: $i runs, $ended ended by SIGKILL, 0 torn pairs"
+}
+
+case_killed_on_disk() {
+    kill_loop "$work/disk"
+}
+
+case_killed_on_tmpfs() {
+    if [[ $(stat -f -c %T /dev/shm 2>/dev/null) != tmpfs ]]; then
+        echo "no tmpfs at /dev/shm: skipped"
+        exit 0
+    fi
+    shm=$(mktemp -d /dev/shm/motifs-sketch-XXXXXX)
+    trap '[[ $BASHPID != "$main_shell" ]] || rm -rf "$work" "$shm"' EXIT
+    kill_loop "$shm"
 }
 
 "case_$case_name"

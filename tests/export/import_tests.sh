@@ -400,6 +400,26 @@ case_held_frames() {
     grep -q "play at 125 ms" "$work/stdout" || fail "the interval printed: $(cat "$work/stdout")"
 }
 
+# An animated PNG is refused, named as such, not read as its first frame alone; the same PNG
+# without its animation chunk is read.
+case_animated_png() {
+    convert -size 12x12 xc:white still.png
+    python3 - still.png animated.png <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+body = struct.pack(">II", 2, 0)
+chunk = struct.pack(">I", len(body)) + b"acTL" + body + struct.pack(">I", zlib.crc32(b"acTL" + body))
+at = 8 + 8 + 13 + 4  # after the signature and IHDR
+open(sys.argv[2], "wb").write(data[:at] + chunk + data[at:])
+PY
+    run -o out.scn animated.png
+    expect_status 1 "an APNG"
+    grep -q 'animated.png.*an animated PNG (APNG)' "$work/stderr" || fail "no clear error for an APNG"
+    [[ ! -e out.scn ]] || fail "a scene was written for an APNG"
+    run -o out.scn still.png
+    expect_status 0 "the same PNG, still"
+}
+
 case_bad_files() {
     # Each bad picture names itself and its fault, exits 1, and leaves the scene file as it was.
     convert -size 12x12 xc:white good.png
@@ -479,6 +499,22 @@ case_output() {
     scene_file "$All" | cmp -s - "$work/stdout" || fail "standard output is not the scene"
     run --output=art/other.scn -- art/NOEXT
     expect_scene art/other.scn "$All"
+    # A name for a descriptor the program has is written through it: /dev/stdout into a pipe,
+    # and /dev/fd/N appended to; one that appends to the picture itself is refused.
+    local piped
+    piped=$("$program" -o /dev/stdout art/NOEXT | cat) || fail "-o /dev/stdout into a pipe failed"
+    [[ $piped == "$(scene_file "$All")" ]] || fail "-o /dev/stdout into a pipe: $piped"
+    echo head >art/appended
+    "$program" -o /dev/fd/3 art/NOEXT 3>>art/appended 2>"$work/stderr" || fail "-o /dev/fd/3 failed"
+    [[ $(cat art/appended) == "head"$'\n'"$(scene_file "$All")" ]] || fail "/dev/fd/3 not appended to"
+    rm art/appended
+    cp art/NOEXT art/copy.png
+    status=0
+    "$program" -o /dev/stdout art/copy.png >>art/copy.png 2>"$work/stderr" || status=$?
+    expect_status 1 "appending to the picture itself"
+    grep -q 'would replace the picture' "$work/stderr" || fail "no clear error for the picture itself"
+    cmp -s art/NOEXT art/copy.png || fail "the picture changed"
+    rm art/copy.png
     [[ $(ls -A art | tr '\n' ' ') == "NOEXT NOEXT.scn other.scn wave.anim.gif wave.anim.scn " ]] ||
         fail "left in art: $(ls -A art)"
 }

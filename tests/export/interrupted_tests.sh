@@ -125,12 +125,13 @@ case_ended_by_signals() {
 
 # A rewrite in place (a hard-linked object file) killed at random moments. The object file is
 # whole, or the copy of its old file beside it is; the next run removes what holds new bytes
-# that never got their name, keeps each copy and names it in its message; with
+# that never got their name and each copy the object file is whole beside, keeps each other
+# copy and names it in its message; with
 # LEFTOVER_CHECKS=0 only the leftovers are counted, for a program that does not look for them.
 case_killed_in_place() {
     local checks=${LEFTOVER_CHECKS:-1}
     ln out/s0.txt other-name.txt
-    local copies=0 new_files=0 all_left=0 copy
+    local copies=0 new_files=0 all_left=0 copy still_kept=0
     ended=0
     for ((run = 1; run <= runs; run++)); do
         end_one_run KILL
@@ -156,7 +157,15 @@ case_killed_in_place() {
         done
         [[ $found == yes ]] || fail "s0.txt torn after run $run, and no whole copy of it"
         if ((checks)) && ((${#left[@]} > 0)); then
-            # The next run finds them: new bytes go, each copy stays and is named.
+            # The next run finds them: new bytes go, and so does a copy whose bytes the object
+            # file holds whole (the run ended before it rewrote it); any other copy may be the
+            # last whole old bytes, and stays and is named.
+            local still=()
+            for copy in "${kept[@]}"; do
+                cmp -s "$copy" out/s0.txt || still+=("$copy")
+            done
+            kept=("${still[@]}")
+            still_kept=$((still_kept + ${#kept[@]}))
             (cd out && "$program" s*.scn) 2>"$work/next-stderr" ||
                 fail "the run after run $run failed: $(cat "$work/next-stderr")"
             local after=()
@@ -176,7 +185,8 @@ case_killed_in_place() {
         ln -f out/s0.txt other-name.txt
     done
     echo "SIGKILL during rewrites in place: $ended of $runs runs ended before they finished;" \
-        "temporary files left: $all_left ($copies copies of the old file, $new_files new files)"
+        "temporary files left: $all_left ($copies copies of the old file, $new_files new files);" \
+        "copies the next run kept, its file not whole beside them: $still_kept"
     ((ended * 10 >= runs)) || fail "only $ended of $runs runs were ended early"
 }
 

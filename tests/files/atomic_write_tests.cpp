@@ -490,6 +490,32 @@ TEST(AtomicWriteBatch, CopiesAFileRewrittenInPlaceOnlyWhenItsTurnComes) {
     EXPECT_EQ(testing::list_directory(dir.path()), "a.txt\nb.txt\nc.txt\n");
 }
 
+// Two places are the same by their file or by name in one directory, and a directory that could
+// not be looked at (its identity unknown) matches none, not even another unknown one; a write
+// whose directory cannot be identified fails, so every place a batch holds has its directory.
+TEST(WritePlace, SameByFileOrByNameInAKnownDirectory) {
+    const FileIdentity directory{1, 10};
+    const FileIdentity other_directory{1, 11};
+    const FileIdentity file{1, 20};
+    struct Case {
+        const char* what;
+        WritePlace a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"one file under two names", {directory, "a", file}, {other_directory, "b", file}, true},
+        {"one name in one directory", {directory, "a", {}}, {directory, "a", {}}, true},
+        {"one name in two directories", {directory, "a", {}}, {other_directory, "a", {}}, false},
+        {"a directory unknown", {directory, "a", {}}, {{}, "a", {}}, false},
+        {"two directories unknown", {{}, "a", {}}, {{}, "a", {}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.a.same_as(c.b), c.same);
+        EXPECT_EQ(c.b.same_as(c.a), c.same);
+    }
+}
+
 TEST(AtomicWriteBatch, FindsTheFileAddedUnderAnyOfItsNames) {
     TempDir dir;
     write_file(dir.file("old.txt"), "old");

@@ -124,6 +124,31 @@ TEST(Leftovers, ASaveRemovesItsNewBytesKeepsCopiesAndNamesThem) {
     EXPECT_NE(again.message().find(copy), std::string::npos) << again.message();
 }
 
+// A copy of a file rewritten in place is kept only while it may hold the last whole old bytes:
+// one whose bytes a file there holds whole goes at the next save, one that differs from every
+// file (a torn rewrite's old bytes) stays and is named.
+TEST(Leftovers, ACopyThatAFileHoldsWholeGoesAndAnyOtherStays) {
+    TempDir dir;
+    const pid_t ended = ended_process();
+    const std::string whole = name_of(host_label(), ended, 1, ".old");
+    const std::string last = name_of(host_label(), ended, 2, ".old");
+    const std::string same_size = name_of(host_label(), ended, 3, ".old");
+    write_file(dir.file("kept.txt"), "the old bytes, whole");
+    write_file(dir.file(whole), "the old bytes, whole");
+    write_file(dir.file("torn.txt"), "new bytes! whole");
+    write_file(dir.file(last), "the only old bytes");
+    write_file(dir.file(same_size), "the only old bytez");
+    const FileResult result = write_file_atomically(dir.file("out.txt"), "new");
+    ASSERT_TRUE(result.ok()) << result.message();
+    EXPECT_FALSE(std::filesystem::exists(dir.file(whole)));
+    EXPECT_EQ(result.message().find(whole), std::string::npos) << result.message();
+    for (const std::string& copy : {last, same_size}) {
+        EXPECT_TRUE(std::filesystem::exists(dir.file(copy))) << copy;
+        EXPECT_NE(result.message().find(copy), std::string::npos) << result.message();
+    }
+    EXPECT_EQ(read_file(dir.file("kept.txt")), "the old bytes, whole");
+}
+
 TEST(Leftovers, ABatchLooksThroughEachDirectoryOnceAndNamesTheCopyOnce) {
     TempDir dir;
     const std::string copy = name_of(host_label(), ended_process(), 1, ".old");

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -61,6 +62,7 @@ public:
         m_bytes.clear();
         m_hellos = {};
         m_version = Live_Protocol_Version;
+        m_before_hello.clear();
     }
 
     /// The board goes away: its side closes, and the window's reads and writes fail. The link
@@ -94,8 +96,13 @@ public:
             ::write(m_board, bytes.constData(), static_cast<std::size_t>(bytes.size()));
         for (const int version :
              m_hellos.feed({bytes.constData(), static_cast<std::size_t>(bytes.size())})) {
-            if (version >= Live_Protocol_Oldest && version <= Live_Protocol_Version) {
+            if (version >= Live_Protocol_Oldest && version <= Live_Protocol_Version &&
+                version != m_version) {
+                // What came before the hello is read in the version before it. Only at a
+                // change: a board that says the same hello again reads nothing more meanwhile.
                 read_available();
+                take_frames(m_before_hello);
+                m_bytes.clear();
                 m_version = version;
             }
         }
@@ -134,7 +141,7 @@ public:
     /// dark, a row a string), waiting up to `timeout` for `count` of them while the window
     /// runs. Bytes that are no good frame come out as a line saying so.
     QStringList frames(qsizetype count, int timeout_ms = 5000) {
-        QStringList shown;
+        QStringList shown = std::exchange(m_before_hello, {});
         QDeadlineTimer deadline(timeout_ms);
         while (true) {
             read_available();
@@ -204,6 +211,7 @@ private:
     std::size_t m_filler = 0;
     LiveHelloReader m_hellos; // what the board said, for the version of the frames it reads
     int m_version = Live_Protocol_Version;
+    QStringList m_before_hello; // frames read at a change of version, not yet asked for
 };
 
 } // namespace motifs::testing

@@ -273,8 +273,9 @@ private:
                      const QString path = t.m_dir->filePath(u"wave.gif"_s);
                      write_file(path, QByteArray::fromStdString(bytes));
                      t.m_f->window.import_picture_file(path);
-                     // The import reads on while the window goes on answering.
-                     QTRY_COMPARE_WITH_TIMEOUT(t.m_f->scene.Nombre_Images, 3, 10000);
+                     // The import runs off the window's thread.
+                     QTRY_VERIFY(!t.m_f->window.importing());
+                     QCOMPARE(t.m_f->scene.Nombre_Images, 3);
                  }},
                 {"a playback tick",
                  [](auto& t) {
