@@ -1,8 +1,7 @@
-// The import's decoders at edges the pictures motifs-export writes never reach: a GIF whose
-// frames carry a control block only now and then, a PNG sheet that reads as LEDs in both the
-// layouts its size fits, and partly transparent pixels at a threshold's very edge. Each picture
-// is made here byte by byte (the GIF) or through libpng (the PNG), and read through the import's
-// own entry points.
+// The import's decoders at edges: a GIF whose frames carry a control block only now and then,
+// a PNG sheet whose size fits two layouts, and partly transparent pixels at a threshold's very
+// edge. Each picture is made here byte by byte (the GIF) or through libpng or motifs-export's
+// own writer (the PNG), and read through the import's own entry points.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +11,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "export/formats.h"
 #include "export/led_picture.h"
 #include "export/picture_import.h"
 #include "export/picture_source.h"
@@ -235,6 +236,46 @@ TEST(PngImport, ASheetDrawnAsLedsBothWaysIsReadAsTheGridAskedFor) {
                                                             "......", "......"}));
     for (std::size_t cell = 1; cell < frames.size(); ++cell) {
         EXPECT_EQ(rows_of(frames[cell]), std::vector<std::string>(6, "......"));
+    }
+}
+
+// Image i of `count` lights the cells whose index mod (i + 1) is 0, so each differs.
+Scene patterned(int count) {
+    Scene scene;
+    scene.Nombre_Images = static_cast<std::int16_t>(count);
+    for (int image = 1; image <= count; ++image) {
+        for (int cell = 0; cell < Grid_Rows * Grid_Columns; ++cell) {
+            scene.cell(First_Grid_Row + cell / Grid_Columns, cell % Grid_Columns, image) =
+                cell % (image + 1) == 0 ? 1 : 0;
+        }
+    }
+    return scene;
+}
+
+// With four columns asked for, a sheet of 28 x 14 pixels is two rows of four 7-pixel cells,
+// or one row of two 14-pixel cells, as motifs-export writes fewer images than the columns.
+// Each of the two sheets motifs-export writes at that size reads back as its own scene.
+TEST(PngImport, ASheetThatFitsTwoLayoutsReadsAsTheOneItWasDrawnIn) {
+    for (const auto& [count, scale] : {std::pair{8, 1}, std::pair{2, 2}}) {
+        SCOPED_TRACE(std::to_string(count) + " images at scale " + std::to_string(scale));
+        const Scene scene = patterned(count);
+        ExportOptions exporting;
+        exporting.format = Format::Png;
+        exporting.scale = scale;
+        exporting.grid_columns = 4;
+        std::string bytes;
+        ASSERT_TRUE(format_scene(scene, "wave.scn", exporting, bytes).ok());
+        ImportOptions options;
+        options.grid_columns = 4;
+        PictureFrames read;
+        const std::vector<LitCells>& frames = read.frames;
+        PictureSource source(bytes);
+        ASSERT_TRUE(import_png(source, options, 100, read).ok());
+        ASSERT_EQ(frames.size(), static_cast<std::size_t>(count));
+        for (int image = 1; image <= count; ++image) {
+            EXPECT_EQ(frames[static_cast<std::size_t>(image - 1)], lit_cells(scene, image))
+                << "image " << image;
+        }
     }
 }
 
