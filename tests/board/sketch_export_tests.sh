@@ -160,7 +160,7 @@ case_own_names() {
     names=$(grep -ohE '(#define|uint8_t|uint16_t|void|bool) +[A-Za-z_][A-Za-z0-9_]*' \
         "$top/board/motifs_player/motifs_player.ino" "$top/board/shared/matrix_scan.h" |
         awk '{ print $NF }' | sort -u)
-    [[ $names == *matrix_columns* && $names == *ROW_ON* ]] || fail "the sketch's names not found"
+    [[ $names == *matrix_show* && $names == *ROW_PINS* ]] || fail "the sketch's names not found"
     # A sketch's name that ends as one the header makes of its array (NAME_row, NAME_COUNT,
     # NAME_INTERVAL_MS) would clash with the header of the array named by its stem: those
     # stems are tried too.
