@@ -272,6 +272,16 @@ bool FileChooser::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // Taking the focus makes the first file current without choosing it; the first arrow key
+    // chooses that file rather than passing over it.
+    if (watched == m_files && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Down || key == Qt::Key_Up) && m_files->selectedItems().isEmpty() &&
+            m_files->currentItem() != nullptr) {
+            m_files->currentItem()->setSelected(true);
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
