@@ -42,7 +42,12 @@ DirectoryWatch::~DirectoryWatch() {
         delete m_notifier; // before its descriptor goes
         // Closing an inotify descriptor waits for the kernel to retire its watches, up to a
         // dozen milliseconds on a busy machine: a dialog closing must not hold the window.
-        QThreadPool::globalInstance()->start([inotify = m_inotify] { ::close(inotify); });
+        // (At the program's very end the pool may be gone already.)
+        if (QThreadPool* const pool = QThreadPool::globalInstance(); pool != nullptr) {
+            pool->start([inotify = m_inotify] { ::close(inotify); });
+        } else {
+            ::close(m_inotify);
+        }
     }
 }
 
