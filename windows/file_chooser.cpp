@@ -298,11 +298,13 @@ void FileChooser::show_folder(const QString& directory) {
 }
 
 void FileChooser::show_contents(const DirectoryContents& contents) {
-    // A read of a folder left meanwhile changes nothing.
-    if (contents.directory != directory() || (!m_listing && !m_refreshing)) {
+    // A read of a folder left meanwhile changes nothing. Any read of the folder shown is
+    // taken: the reader hands over none older than one it handed over already.
+    if (contents.directory != directory()) {
         return;
     }
-    const bool again = m_refreshing && m_read_again;
+    // A change during that read may have come after the read saw the folder: one more read.
+    const bool again = m_read_again;
     m_listing = false;
     m_refreshing = false;
     m_read_again = false;
