@@ -343,7 +343,8 @@ private slots:
         for (int step = 0;
              std::chrono::steady_clock::now() - start < RecoveryJournal::Longest_Wait * 5 / 2;
              ++step) {
-            fixture.main.click_led(1 + step % 6, step % Grid_Columns);
+            // Each cell lit once, so that the drawing never comes back to one written before.
+            fixture.main.click_led(First_Grid_Row + step / Grid_Columns % 6, step % Grid_Columns);
             QTest::qWait(static_cast<int>(RecoveryJournal::Quiet_Wait.count() / 3));
         }
         QVERIFY2(g_commits.load() >= 1, "nothing written while the changes went on");
@@ -488,6 +489,40 @@ private slots:
             QVERIFY2(line.contains(when), qPrintable(line));
             QVERIFY2(line.contains(u"unsaved"_s) == c.unsaved, qPrintable(line));
         }
+    }
+
+    void nothing_is_written_or_left_while_the_drawing_is_as_it_started() {
+        const QTemporaryDir dir;
+        const FilterInPlace filter;
+        RecoveryFixture fixture(dir.path().toStdString());
+        // Shown again unchanged, as navigation and playback show it.
+        fixture.main.window.set_path_label(
+            QString::fromStdString(fixture.main.window.path_label_text()));
+        fixture.recovery->journal().scene_touched();
+        fixture.recovery->journal().wait_written();
+        QTest::qWait(300);
+        QCOMPARE(g_commits.load(), 0);
+        fixture.recovery->end();
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void restoring_a_drawing_like_the_start_still_takes_its_journal() {
+        const QTemporaryDir dir;
+        const std::string directory = dir.path().toStdString();
+        // The drawing a window starts with, as a window left it untouched but for a save.
+        JournalContent blank;
+        {
+            const MainformFixture alone;
+            blank.scene = alone.scene;
+        }
+        blank.changed = 1700000000;
+        const std::string path = journal_path(directory, id_of("blank"));
+        testing_write(path, format_journal(blank));
+        RecoveryFixture fixture(directory);
+        QVERIFY(fixture.recovery->offer() != nullptr);
+        fixture.recovery->offer()->restore(id_of("blank"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QString::fromStdString(path)), 2000);
+        QCOMPARE(journal_files(dir.path()).size(), 1);
     }
 
 private:
