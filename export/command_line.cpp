@@ -190,12 +190,15 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
             }
             command.live = true;
             break;
+        // The first of --help and --version asked for answers, once the whole line is judged:
+        // a wrong option after it is still a wrong line.
         case Help_Option:
-            command.action = CommandLine::Action::Help;
-            return parsed;
         case Version_Option:
-            command.action = CommandLine::Action::Version;
-            return parsed;
+            if (command.action == CommandLine::Action::Convert) {
+                command.action = option == Help_Option ? CommandLine::Action::Help
+                                                       : CommandLine::Action::Version;
+            }
+            break;
         default: // getopt has printed what is wrong
             return wrong({});
         }
@@ -227,7 +230,7 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
         }
         return parsed;
     }
-    if (command.inputs.empty()) {
+    if (command.inputs.empty() && command.action == CommandLine::Action::Convert) {
         return wrong("missing scene file");
     }
     // A scene read from a descriptor has no file beside which its object file could go, and
