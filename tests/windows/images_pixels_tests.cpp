@@ -80,9 +80,17 @@ std::optional<QStringList> thumbnail_in(const QImage& picture, const QRect& tile
             for (int row = 0; row < Grid_Rows; ++row) {
                 QString line;
                 for (int column = 0; column < Grid_Columns; ++column) {
-                    const QColor colour = picture.pixelColor(x + 1 + column * pitch + pitch / 2 - 1,
-                                                             y + 1 + row * pitch + pitch / 2 - 1);
-                    line += colour == Red ? u'#' : colour == White ? u'.' : u'?';
+                    // Every pixel of the cell, so that a cell drawn a pixel short shows.
+                    const int left = x + 1 + column * pitch;
+                    const int top = y + 1 + row * pitch;
+                    const QColor colour = picture.pixelColor(left, top);
+                    bool whole = true;
+                    for (int dy = 0; dy < pitch - 1; ++dy) {
+                        for (int dx = 0; dx < pitch - 1; ++dx) {
+                            whole = whole && picture.pixelColor(left + dx, top + dy) == colour;
+                        }
+                    }
+                    line += !whole ? u'?' : colour == Red ? u'#' : colour == White ? u'.' : u'?';
                 }
                 rows << line;
             }
