@@ -172,6 +172,29 @@ private slots:
         check_drawn();
     }
 
+    // Past the last column, beside a full row, is no thumbnail: a click there chooses none of
+    // the next row's.
+    void a_click_beside_the_last_column_chooses_nothing() {
+        const QString path = m_dir->filePath(u"vague.scn"_s);
+        write_file(path, QByteArray::fromStdString(format_scene_file(columns_scene(30))));
+        m_f->window.open_scene_file(path);
+        QCOMPARE(m_f->scene.Nombre_Images, 30);
+        QCoreApplication::processEvents();
+        const int current = m_f->scene.Image_Courante;
+        const int selected = strip()->selected();
+        const QRect first = strip()->thumbnail_rect(1);
+        const int columns = strip()->thumbnail_rect(2).top() == first.top()
+                                ? (strip()->width() - 2 * first.left()) / first.width()
+                                : 1;
+        const QRect last_of_row = strip()->thumbnail_rect(columns);
+        QCOMPARE(strip()->thumbnail_rect(columns + 1).top(), last_of_row.bottom() + 1);
+        const QPoint beside(strip()->width() - 2, last_of_row.center().y());
+        QVERIFY(beside.x() > last_of_row.right());
+        QTest::mouseClick(strip(), Qt::LeftButton, {}, beside);
+        QCOMPARE(strip()->selected(), selected);
+        QCOMPARE(m_f->scene.Image_Courante, current);
+    }
+
 private:
     struct Edit {
         const char* name;
