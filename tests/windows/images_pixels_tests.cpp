@@ -281,6 +281,16 @@ private:
                  [](auto& t) {
                      t.m_f->type(u"4"_s);
                  }},
+                {"the number typed, the strip's selection on another",
+                 [](auto& t) {
+                     // The mark leaves the image that was current, though the selection moves
+                     // from elsewhere.
+                     t.strip()->setFocus();
+                     QTest::keyClick(t.strip(), Qt::Key_End);
+                     QCOMPARE(t.strip()->selected(), 5);
+                     t.check_drawn();
+                     t.m_f->type(u"4"_s);
+                 }},
                 {"the next image past the end",
                  [](auto& t) {
                      t.m_f->type(u"5"_s);
