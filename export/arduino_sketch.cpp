@@ -48,21 +48,30 @@ constexpr std::string_view Sketch_Names[] = {
     "MATRIX_ROW_PINS",
     "MATRIX_SCAN_CYCLES",
     "MATRIX_SLOT_BASE",
+    "MATRIX_OUTPUTS",
+    "MATRIX_SHIFT_CLOCK",
+    "MATRIX_SHIFT_DATA",
+    "MATRIX_SHIFT_LATCH",
     "MATRIX_SLOT_EXTRA",
     "ROW_ON",
     "bit",
+    "columns",
     "image",
     "interrupts",
     "matrix_begin",
     "matrix_columns",
+    "matrix_latch",
     "matrix_scan_started",
+    "matrix_shift",
     "matrix_show",
     "matrix_slot_extra",
     "pins",
     "player_image",
     "player_scans",
+    "outputs",
     "player_show",
     "row",
+    "rows",
     "value",
 };
 
@@ -104,10 +113,16 @@ substitute(const std::string& text,
     return result;
 }
 
-// The sketch's text with the scan in place of its include, so that its folder needs nothing else.
-std::string with_scan(std::string_view sketch) {
-    std::string scan(Matrix_Scan);
+// The scan of the matrix `kind`, as the sketch's own text.
+std::string scan_of(MatrixKind kind) {
+    std::string scan(kind == MatrixKind::Hc595 ? Matrix_Hc595 : Matrix_Scan);
     replace_all(scan, Once, "");
+    return scan;
+}
+
+// The sketch's text with the scan in place of its include, so that its folder needs nothing else.
+std::string with_scan(std::string_view sketch, MatrixKind kind) {
+    const std::string scan = scan_of(kind);
     std::string text(sketch);
     replace_all(text, Scan_Include, scan);
     return text;
@@ -141,9 +156,9 @@ std::string sketch_array_name(const std::string& name) {
     return array;
 }
 
-std::string format_arduino_sketch(const std::string& name, const std::string& array) {
-    std::string scan(Matrix_Scan);
-    replace_all(scan, Once, "");
+std::string format_arduino_sketch(const std::string& name, const std::string& array,
+                                  MatrixKind kind) {
+    const std::string scan = scan_of(kind);
     // In one pass over the template, so that no name put in is looked at again: a sketch named
     // motifs_scene_x keeps its include line and its array whole.
     return substitute(std::string(Player_Template),
@@ -153,8 +168,8 @@ std::string format_arduino_sketch(const std::string& name, const std::string& ar
                        {Template_Macro_Prefix, array_macro_prefix(array)}});
 }
 
-std::string format_live_sketch() {
-    return with_scan(Live_Sketch);
+std::string format_live_sketch(MatrixKind kind) {
+    return with_scan(Live_Sketch, kind);
 }
 
 } // namespace motifs

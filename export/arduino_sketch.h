@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "export/formats.h"
+
 namespace motifs {
 
 /// The longest name the Arduino IDE gives a sketch.
@@ -21,13 +23,16 @@ bool is_sketch_name(std::string_view name);
 std::string sketch_array_name(const std::string& name);
 
 /// The sketch NAME.ino that plays the header NAME.h (format c, its array `array`) on the
-/// matrix: board/motifs_player/motifs_player.ino with the scan of board/shared/matrix_scan.h
-/// in place of its include, so that the folder needs nothing beside its two files.
-std::string format_arduino_sketch(const std::string& name, const std::string& array);
+/// matrix: board/motifs_player/motifs_player.ino with the scan of the matrix `kind`
+/// (board/shared/matrix_scan.h, or matrix_hc595.h) in place of its include, so that the folder
+/// needs nothing beside its two files.
+std::string format_arduino_sketch(const std::string& name, const std::string& array,
+                                  MatrixKind kind = MatrixKind::Direct);
 
-/// The live sketch, board/motifs_live/motifs_live.ino, with the scan in place of its include:
+/// The live sketch, board/motifs_live/motifs_live.ino, with the scan of the matrix `kind` in
+/// place of its include:
 /// what a folder of that one file needs to show what the window sends. Its text names no
 /// sketch, so any sketch name takes it.
-std::string format_live_sketch();
+std::string format_live_sketch(MatrixKind kind = MatrixKind::Direct);
 
 } // namespace motifs

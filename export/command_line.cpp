@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <string_view>
 
 #include <getopt.h>
 
@@ -25,6 +26,7 @@ enum LongOnly : int {
     Scale_Option,
     Grid_Option,
     Live_Option,
+    Matrix_Option,
 };
 
 ParsedCommandLine wrong(std::string error) {
@@ -62,6 +64,7 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
         {"scale", required_argument, nullptr, Scale_Option},
         {"grid", required_argument, nullptr, Grid_Option},
         {"live", no_argument, nullptr, Live_Option},
+        {"matrix", required_argument, nullptr, Matrix_Option},
         {"help", no_argument, nullptr, Help_Option},
         {"version", no_argument, nullptr, Version_Option},
         {nullptr, 0, nullptr, 0},
@@ -150,6 +153,18 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
             }
             command.live = true;
             break;
+        case Matrix_Option: {
+            if (!once("matrix")) {
+                return wrong("option --matrix given more than once");
+            }
+            const std::string_view kind = optarg;
+            if (kind != "direct" && kind != "hc595") {
+                return wrong("unknown matrix " + option_value_shown(optarg) +
+                             "; the matrices are direct and hc595");
+            }
+            options.matrix = kind == "hc595" ? MatrixKind::Hc595 : MatrixKind::Direct;
+            break;
+        }
         case Help_Option:
             command.action = CommandLine::Action::Help;
             return parsed;
@@ -201,6 +216,7 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
          "c, json, gif and arduino"},
         {"scale", {Format::Png, Format::Gif}, "png and gif"},
         {"grid", {Format::Png}, "png"},
+        {"matrix", {Format::Arduino}, "arduino"},
     };
     for (const FormatOption& format_option : format_options) {
         const bool is_given =
@@ -245,6 +261,8 @@ std::string help_text() {
            "                     window sends (motifs --board), in FOLDER, " +
            Live_Sketch_Folder + "/ unless\n" +
            "                     given; it takes no scene\n"
+           "      --matrix=KIND  arduino: the matrix the sketch drives, direct (twelve\n"
+           "                     pins, the default) or hc595 (two 74HC595 on D10, D11, D13)\n"
            "  -o, --output=FILE  write the output of the single SCENE to FILE;\n"
            "                     with FILE -, write it to standard output; a FILE\n"
            "                     such as /dev/stdout or /dev/fd/N writes to that descriptor\n"

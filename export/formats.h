@@ -43,14 +43,19 @@ inline constexpr int Scale_Min = 1;
 inline constexpr int Scale_Max = 64;
 inline constexpr int Scale_Default = 16;
 
+/// What the Arduino sketch drives: the matrix on twelve pins of its own, or behind two 74HC595
+/// shift registers on three.
+enum class MatrixKind { Direct, Hc595 };
+
 /// How a scene is written, beyond its format. Each field matters only to the formats named.
 struct ExportOptions {
     Format format = Format::Ldata;
-    std::string name;                      // c: the array's name; empty: from the scene's file
-    int interval_ms = Interval_Default;    // c, json, gif, arduino
-    int scale = Scale_Default;             // png, gif: pixels per LED
-    int grid_columns = 0;                  // png: images a row of the sheet; 0: all in one row
-    std::string program = "motifs-export"; // c: the program the header says wrote it
+    std::string name;                       // c: the array's name; empty: from the scene's file
+    int interval_ms = Interval_Default;     // c, json, gif, arduino
+    int scale = Scale_Default;              // png, gif: pixels per LED
+    int grid_columns = 0;                   // png: images a row of the sheet; 0: all in one row
+    std::string program = "motifs-export";  // c: the program the header says wrote it
+    MatrixKind matrix = MatrixKind::Direct; // arduino: the matrix the sketch drives
 };
 
 /// The bytes of `scene` in the chosen format; `scene_path` gives the C array its default name.
