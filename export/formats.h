@@ -50,12 +50,12 @@ enum class MatrixKind { Direct, Hc595 };
 /// How a scene is written, beyond its format. Each field matters only to the formats named.
 struct ExportOptions {
     Format format = Format::Ldata;
-    std::string name;                       // c: the array's name; empty: from the scene's file
-    int interval_ms = Interval_Default;     // c, json, gif, arduino
-    int scale = Scale_Default;              // png, gif: pixels per LED
-    int grid_columns = 0;                   // png: images a row of the sheet; 0: all in one row
-    std::string program = "motifs-export";  // c: the program the header says wrote it
-    MatrixKind matrix = MatrixKind::Direct; // arduino: the matrix the sketch drives
+    std::string name;                      // c: the array's name; empty: from the scene's file
+    int interval_ms = Interval_Default;    // c, json, gif, arduino
+    int scale = Scale_Default;             // png, gif: pixels per LED
+    int grid_columns = 0;                  // png: images a row of the sheet; 0: all in one row
+    std::string program = "motifs-export"; // c: the program the header says wrote it
+    MatrixKind matrix{};                   // arduino: the matrix the sketch drives, Direct
 };
 
 /// The bytes of `scene` in the chosen format; `scene_path` gives the C array its default name.

@@ -110,6 +110,7 @@ struct LiveBoard {
     const char* name;
     const char* elf;
     const char* mcu;
+    const char* matrix = "direct"; // board-sim's --matrix: how the sketch drives it
 };
 
 std::ostream& operator<<(std::ostream& out, const LiveBoard& board) {
@@ -120,7 +121,8 @@ class LiveSketch : public ::testing::TestWithParam<LiveBoard> {
 protected:
     void SetUp() override {
         m_board = std::make_unique<SimulatedBoard>(
-            GetParam().elf, std::vector<std::string>{"--pty", "--mcu", GetParam().mcu});
+            GetParam().elf, std::vector<std::string>{"--pty", "--mcu", GetParam().mcu, "--matrix",
+                                                     GetParam().matrix});
         m_port = open_raw(m_board->pty());
         ASSERT_GE(m_port, 0) << m_board->pty();
     }
@@ -311,12 +313,12 @@ TEST_P(LiveSketch, AFrameSentInPiecesShowsWhenItIsWhole) {
     expect_shown(rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, LiveSketch,
-                         ::testing::Values(LiveBoard{"uno", MOTIFS_LIVE_ELF, "atmega328p"},
-                                           LiveBoard{"nano_168", MOTIFS_LIVE_168_ELF, "atmega168"}),
-                         [](const ::testing::TestParamInfo<LiveBoard>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Boards, LiveSketch,
+    ::testing::Values(LiveBoard{"uno", MOTIFS_LIVE_ELF, "atmega328p"},
+                      LiveBoard{"nano_168", MOTIFS_LIVE_168_ELF, "atmega168"},
+                      LiveBoard{"uno_hc595", MOTIFS_LIVE_HC595_ELF, "atmega328p", "hc595"}),
+    [](const ::testing::TestParamInfo<LiveBoard>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace motifs::board
