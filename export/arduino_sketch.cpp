@@ -51,6 +51,7 @@ constexpr std::string_view Sketch_Names[] = {
     "MATRIX_OUTPUTS",
     "MATRIX_SHIFT_CLOCK",
     "MATRIX_SHIFT_DATA",
+    "MATRIX_SHIFT_ENABLE",
     "MATRIX_SHIFT_LATCH",
     "MATRIX_SLOT_EXTRA",
     "ROW_ON",

@@ -1,12 +1,14 @@
 // The 6x6 matrix behind two 74HC595 shift registers, one for the rows and one for the columns,
 // on an Arduino with an ATmega328P or ATmega168, at 16 or 8 MHz, and its scan.
 //
-// Three pins drive both chips: D11 (PB3) their serial data, to the rows chip's SER; D13 (PB5)
-// the shift clock, to both SRCLK; D10 (PB2) the latch, to both RCLK. The rows chip's QH' feeds
-// the columns chip's SER. Rows 1..6 are the rows chip's QA..QF (row 1, the top, on QA), columns
-// 0..5 the columns chip's QA..QF (column 0, the leftmost, on QA); QG and QH of both stay off.
-// Both chips have OE at ground and SRCLR at 5 V. These are the SPI pins, so the serial port
-// (D0, D1) stays free and the wiring fits a hardware SPI too.
+// Four pins drive both chips: D11 (PB3) their serial data, to the rows chip's SER; D13 (PB5)
+// the shift clock, to both SRCLK; D10 (PB2) the latch, to both RCLK; D9 (PB1) both OE, with a
+// pull-up to 5 V. The rows chip's QH' feeds the columns chip's SER, and SRCLR is at 5 V. Rows
+// 1..6 are the rows chip's QA..QF (row 1, the top, on QA), columns 0..5 the columns chip's
+// QA..QF (column 0, the leftmost, on QA); QG and QH of both stay off. The chips power up with
+// any outputs, which could light every LED at once and overload them; the pull-up keeps their
+// outputs off until the sketch has latched a dark matrix and drives OE low. The data, clock
+// and latch are the SPI pins, so the serial port (D0, D1) stays free.
 //
 // The sketch defines ROW_ON and COLUMN_ON (HIGH or LOW) above the scan: the level of a rows
 // chip output whose row is lit, and of a columns chip output whose LED in that row is lit.
@@ -29,7 +31,7 @@
 
 // clang-format off
 #if !defined(__AVR_ATmega328P__) && !defined(__AVR_ATmega168__)
-#error "motifs drives two 74HC595 on D10, D11 and D13 of an ATmega328P or ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio) only"
+#error "motifs drives two 74HC595 on D9, D10, D11 and D13 of an ATmega328P or ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio) only"
 #endif
 #if F_CPU % 1000 != 0 || F_CPU < 1000000 || F_CPU > 20000000
 #error "motifs needs a clock of a whole number of kilohertz from 1 to 20 MHz, such as the core's 16 and 8 MHz"
@@ -38,6 +40,7 @@
 
 #define MATRIX_ROWS 6
 #define MATRIX_OUTPUTS 0x3f     // QA..QF of each chip
+#define MATRIX_SHIFT_ENABLE 0x02 // PB1, D9: OE, active low
 #define MATRIX_SHIFT_LATCH 0x04 // PB2, D10: RCLK
 #define MATRIX_SHIFT_DATA 0x08  // PB3, D11: SER
 #define MATRIX_SHIFT_CLOCK 0x20 // PB5, D13: SRCLK
@@ -108,11 +111,14 @@ static const uint8_t matrix_slot_extra[MATRIX_ROWS] = {
 
 // Sets the pins up, every LED dark, and starts the scan.
 static void matrix_begin(void) {
-    PORTB &= (uint8_t)~(MATRIX_SHIFT_LATCH | MATRIX_SHIFT_DATA | MATRIX_SHIFT_CLOCK);
+    // OE stays an input, held high by its pull-up, until the outputs hold a dark matrix.
+    PORTB &= (uint8_t)~(MATRIX_SHIFT_LATCH | MATRIX_SHIFT_DATA | MATRIX_SHIFT_CLOCK |
+                        MATRIX_SHIFT_ENABLE);
     DDRB |= MATRIX_SHIFT_LATCH | MATRIX_SHIFT_DATA | MATRIX_SHIFT_CLOCK;
     uint8_t interrupts = SREG;
     cli();
     matrix_latch(MATRIX_ROW_LEVELS(0), MATRIX_COLUMN_LEVELS(0));
+    DDRB |= MATRIX_SHIFT_ENABLE;
     TCCR1A = 0;
     TCCR1B = (uint8_t)(1 << WGM12); // clear on compare match A, stopped
     TCNT1 = 0;

@@ -61,8 +61,8 @@ constexpr const char* Usage =
     "what its 6x6 matrix shows. PINS are six port pins, row 1 or column 0 first, such as\n"
     "PD2,PD3,PD4,PD5,PD6,PD7 (the rows unless given) and PB0,PB1,PB2,PB3,PB4,PB5 (the\n"
     "columns); rows on high, columns on low unless given. With --matrix hc595 the matrix is\n"
-    "behind two 74HC595 on PB3 (SER), PB5 (SRCLK) and PB2 (RCLK), rows on the first chip's\n"
-    "QA..QF, columns on the second's. Times are simulated ns since reset:\n"
+    "behind two 74HC595 on PB3 (SER), PB5 (SRCLK), PB2 (RCLK) and PB1 (OE, pulled up), rows\n"
+    "on the first chip's QA..QF, columns on the second's. Times are simulated ns since reset:\n"
     "  pty PATH                     --pty: UART N (0 unless given) is joined to PATH (raw)\n"
     "  serial T BYTE                a byte the board sent on the UART (decimal)\n"
     "  received T COUNT             --pty: COUNT bytes the host wrote, queued for the UART\n"
@@ -286,7 +286,8 @@ void on_port(avr_irq_t*, std::uint32_t value, void* param) {
     const std::uint64_t cycle = watch->board->avr->cycle;
     if (ShiftRegisterPair* shift = watch->board->shift) {
         if (watch->direction) {
-            shift->direction_written(watch->port, static_cast<std::uint8_t>(value));
+            shift->direction_written(cycle, watch->port, static_cast<std::uint8_t>(value),
+                                     slot_start(watch->board->avr, watch->board->counter));
         } else {
             shift->port_written(cycle, watch->port, static_cast<std::uint8_t>(value),
                                 slot_start(watch->board->avr, watch->board->counter));
@@ -348,7 +349,7 @@ int main(int argc, char** argv) {
     avr->frequency = options->frequency;
 
     // Behind the shift registers the matrix is on their outputs, here the bits of two ports of
-    // no chip: the first chip's on Y, the second's on Z, always driving.
+    // no chip: the first chip's on Y, the second's on Z, driving while OE is low.
     MatrixWiring wiring = options->wiring;
     if (options->hc595) {
         for (int i = 0; i < 6; ++i) {
@@ -364,22 +365,21 @@ int main(int argc, char** argv) {
     });
     ShiftRegisterPair shift(motifs::board::ShiftPins{},
                             [&matrix](std::uint64_t cycle, std::uint8_t first, std::uint8_t second,
-                                      std::uint64_t slot) {
+                                      bool driven, std::uint64_t slot) {
+                                // Outputs off (OE high) light nothing, as pins left inputs.
+                                matrix.direction_written(cycle, 'Y', driven ? 0xff : 0);
+                                matrix.direction_written(cycle, 'Z', driven ? 0xff : 0);
                                 matrix.port_written(cycle, 'Y', first, slot);
                                 matrix.port_written(cycle, 'Z', second, slot);
                             });
-    if (options->hc595) {
-        matrix.direction_written(0, 'Y', 0xff);
-        matrix.direction_written(0, 'Z', 0xff);
-    }
     PtyBridge pty;
     Board board{avr,     options->counter,
                 &matrix, options->hc595 ? &shift : nullptr,
                 report,  options->pty ? &pty : nullptr};
     // Every port the wiring uses, its output and its direction register.
     const motifs::board::ShiftPins shift_pins;
-    const std::array<PortPin, 6> shift_ports{shift_pins.data, shift_pins.clock, shift_pins.latch,
-                                             shift_pins.data, shift_pins.data,  shift_pins.data};
+    const std::array<PortPin, 6> shift_ports{shift_pins.data,   shift_pins.clock, shift_pins.latch,
+                                             shift_pins.enable, shift_pins.data,  shift_pins.data};
     std::vector<PortWatch> watches;
     watches.reserve(24);
     for (const auto* pins : options->hc595

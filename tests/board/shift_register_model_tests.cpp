@@ -11,26 +11,30 @@
 namespace motifs::board {
 namespace {
 
-constexpr std::uint8_t Data = 1u << 3;  // PB3
-constexpr std::uint8_t Clock = 1u << 5; // PB5
-constexpr std::uint8_t Latch = 1u << 2; // PB2
+constexpr std::uint8_t Data = 1u << 3;   // PB3
+constexpr std::uint8_t Clock = 1u << 5;  // PB5
+constexpr std::uint8_t Latch = 1u << 2;  // PB2
+constexpr std::uint8_t Enable = 1u << 1; // PB1, OE, low while it is an output
 
 struct Latched {
     std::uint64_t cycle;
     std::uint8_t first;
     std::uint8_t second;
+    bool driven;
 };
 
-// The pair on the sketch's pins, its port B an output, every latch it reports kept.
+// The pair on the sketch's pins, its port B an output (OE low, so driving), every change it
+// reports kept.
 struct Bench {
     explicit Bench(ShiftFault fault = ShiftFault::None)
         : pair(
               ShiftPins{},
-              [this](std::uint64_t when, std::uint8_t first, std::uint8_t second, std::uint64_t) {
-                  latched.push_back({when, first, second});
+              [this](std::uint64_t when, std::uint8_t first, std::uint8_t second, bool driven,
+                     std::uint64_t) {
+                  latched.push_back({when, first, second, driven});
               },
               fault) {
-        pair.direction_written('B', Data | Clock | Latch);
+        pair.direction_written(0, 'B', Data | Clock | Latch | Enable, 0);
     }
     void write(std::uint8_t value) {
         ++cycle;
@@ -130,10 +134,35 @@ TEST(ShiftRegisterModel, SerIsTakenAtTheRisingEdgeOfSrclkNotItsFall) {
     EXPECT_EQ(bench.pair.second(), 0xff);
 }
 
+// The chips power up with any outputs; OE's pull-up keeps them off until its pin drives low.
+TEST(ShiftRegisterModel, OutputsDriveOnlyWhileOeIsDrivenLow) {
+    ShiftRegisterPair pair(ShiftPins{},
+                           [](std::uint64_t, std::uint8_t, std::uint8_t, bool, std::uint64_t) {});
+    struct Step {
+        std::uint8_t direction;
+        std::uint8_t port;
+        bool driven;
+    };
+    const Step steps[] = {
+        {0, 0, false},                                  // every pin an input: OE pulled up
+        {Data | Clock | Latch, 0, false},               // OE still an input
+        {Data | Clock | Latch | Enable, Enable, false}, // OE driven high
+        {Data | Clock | Latch | Enable, 0, true},       // OE driven low
+        {Data | Clock | Latch, 0, false},               // OE let go again
+    };
+    std::uint64_t cycle = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(++cycle);
+        pair.port_written(cycle, 'B', step.port, cycle);
+        pair.direction_written(cycle, 'B', step.direction, cycle);
+        EXPECT_EQ(pair.driven(), step.driven);
+    }
+}
+
 TEST(ShiftRegisterModel, PinsLeftInputsDriveNoEdge) {
     Bench bench;
     bench.send(0x21, 0x12);
-    bench.pair.direction_written('B', 0);
+    bench.pair.direction_written(bench.cycle, 'B', 0, bench.cycle);
     bench.send(0x3f, 0x3f);
     EXPECT_EQ(bench.pair.first(), 0x21);
     EXPECT_EQ(bench.pair.second(), 0x12);
@@ -161,12 +190,14 @@ TEST(ShiftRegisterModel, AScanThroughThePairShowsItsPictureWithNoGhost) {
     MatrixModel matrix(wiring, [&](const ScanShown& scan) { shown.push_back(scan); });
     matrix.direction_written(0, 'Y', 0xff);
     matrix.direction_written(0, 'Z', 0xff);
-    ShiftRegisterPair pair(ShiftPins{}, [&](std::uint64_t cycle, std::uint8_t first,
-                                            std::uint8_t second, std::uint64_t slot) {
-        matrix.port_written(cycle, 'Y', first, slot);
-        matrix.port_written(cycle, 'Z', second, slot);
+    ShiftRegisterPair pair(ShiftPins{}, [&](std::uint64_t when, std::uint8_t first,
+                                            std::uint8_t second, bool driven, std::uint64_t slot) {
+        matrix.direction_written(when, 'Y', driven ? 0xff : 0);
+        matrix.direction_written(when, 'Z', driven ? 0xff : 0);
+        matrix.port_written(when, 'Y', first, slot);
+        matrix.port_written(when, 'Z', second, slot);
     });
-    pair.direction_written('B', Data | Clock | Latch);
+    pair.direction_written(0, 'B', Data | Clock | Latch | Enable, 0);
     // Row values, column 0 in bit 5; the columns chip's QA is column 0, lit low.
     const std::array<int, 6> picture{0x20, 0x01, 0x3f, 0x00, 0x15, 0x2a};
     std::uint64_t cycle = 0;
