@@ -252,12 +252,12 @@ bool FrameScaler::is_led_picture(const Cell& cell) const {
     return m_led > 0 && cell.mismatched * 100 <= area;
 }
 
-LedFrame FrameScaler::frame_of(const Cell& cell) const {
+LitCells FrameScaler::frame_of(const Cell& cell) const {
     const bool leds = is_led_picture(cell);
     // A whole cell's weights, in sixths of a pixel each way, add up to its pixels.
     const std::uint64_t area =
         static_cast<std::uint64_t>(m_cell_width) * static_cast<std::uint64_t>(m_cell_height);
-    LedFrame frame{};
+    LitCells frame{};
     for (int row = 0; row < Grid_Rows; ++row) {
         for (int column = 0; column < Grid_Columns; ++column) {
             const std::uint64_t sum = leds ? cell.led[row][column] : cell.area[row][column];
@@ -295,7 +295,7 @@ bool FrameScaler::drawn_as_sheet() const {
     return m_led > 0;
 }
 
-std::vector<LedFrame> FrameScaler::frames(std::size_t& count) const {
+std::vector<LitCells> FrameScaler::frames(std::size_t& count) const {
     count = static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
     if (m_rows > 1) {
         // motifs-export fills the rest of its last row with board; the row's first cell is
@@ -308,7 +308,7 @@ std::vector<LedFrame> FrameScaler::frames(std::size_t& count) const {
             --count;
         }
     }
-    std::vector<LedFrame> result;
+    std::vector<LitCells> result;
     const std::size_t kept = std::min(count, m_most);
     result.reserve(kept);
     for (std::size_t cell = 0; cell < kept; ++cell) {

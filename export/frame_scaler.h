@@ -30,7 +30,7 @@ constexpr Pixel16 widened(std::uint8_t red, std::uint8_t green, std::uint8_t blu
 }
 
 /// Turns a picture cut into cells of one size, laid out in rows from the top left, into one
-/// LedFrame a cell, as ImportOptions describes, from its pixels given one at a time in any
+/// image a cell, as ImportOptions describes, from its pixels given one at a time in any
 /// order. Only the cells that can become frames are kept: the first `most`, and those of the
 /// last row, which decide whether the sheet ends in padding.
 class FrameScaler final {
@@ -79,7 +79,7 @@ public:
 
     /// The frames of the cells, in order, but for the last row's flat cells at its end when
     /// there are several rows, up to `most`; `count` is told how many there are in all.
-    std::vector<LedFrame> frames(std::size_t& count) const;
+    std::vector<LitCells> frames(std::size_t& count) const;
 
 private:
     // Where one pixel column (or row) of a cell falls among the six grid columns: the parts
@@ -114,7 +114,7 @@ private:
     void count_area(Cell& cell, int local_x, int local_y, std::uint64_t light);
     void count_leds(Cell& cell, int local_x, int local_y, const Pixel16& pixel, bool remove);
     int slot(std::size_t cell) const;
-    LedFrame frame_of(const Cell& cell) const;
+    LitCells frame_of(const Cell& cell) const;
     bool is_led_picture(const Cell& cell) const;
 
     int m_cell_width;

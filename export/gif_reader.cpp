@@ -172,7 +172,7 @@ public:
             }
         }
     }
-    LedFrame scaled() const {
+    LitCells scaled() const {
         std::size_t count = 0;
         return m_scaler.frames(count).front();
     }

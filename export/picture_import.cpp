@@ -28,7 +28,7 @@ std::string too_many_frames() {
            " images, the most a scene holds; --first N takes the first N";
 }
 
-void fill_scene(const std::vector<LedFrame>& frames, Scene& scene) {
+void fill_scene(const std::vector<LitCells>& frames, Scene& scene) {
     Scene::Store store{};
     for (std::size_t index = 0; index < frames.size(); ++index) {
         for (int row = 0; row < Grid_Rows; ++row) {
@@ -47,7 +47,7 @@ void fill_scene(const std::vector<LedFrame>& frames, Scene& scene) {
 // The images of the run so far, and what it learnt on the way.
 struct Run {
     const ImportOptions& options;
-    std::vector<LedFrame> images;
+    std::vector<LitCells> images;
     SceneImport outcome;
 
     std::size_t wanted() const {

@@ -65,9 +65,6 @@ inline constexpr std::uint64_t Run_Pixels_Max = std::uint64_t{1} << 30;
 // How long a GIF's frame is shown when its delay is 0 or 1 hundredth, as browsers show it.
 inline constexpr int Unset_Delay_Ms = 100;
 
-/// One imported image: lit[row][column], rows from the top.
-using LedFrame = LitCells;
-
 enum class PictureType { Gif, Png };
 
 /// The type the bytes' signature names, if either.
@@ -75,7 +72,7 @@ std::optional<PictureType> picture_type_of(std::string_view bytes);
 
 /// What a decoder gives of one picture.
 struct PictureFrames {
-    std::vector<LedFrame> frames;
+    std::vector<LitCells> frames;
     std::vector<int> delays_ms; // a GIF's frames' times as a browser shows them; a PNG has none
     bool more = false;          // the picture holds frames past those asked for, not decoded
 };

@@ -303,7 +303,7 @@ FileResult import_png(PictureSource& source, const ImportOptions& options, std::
     for (const FrameScaler& cut : cuts) {
         if (cut.drawn_as_sheet()) {
             std::size_t count = 0;
-            const std::vector<LedFrame> read = cut.frames(count);
+            const std::vector<LitCells> read = cut.frames(count);
             frames.frames.insert(frames.frames.end(), read.begin(), read.end());
             frames.more = frames.more || count > most;
             return FileResult::success();
@@ -319,7 +319,7 @@ FileResult import_png(PictureSource& source, const ImportOptions& options, std::
     }
     const FrameScaler& chosen = one_row && one_row->drawn_as_leds() ? *one_row : scaler;
     std::size_t count = 0;
-    const std::vector<LedFrame> read = chosen.frames(count);
+    const std::vector<LitCells> read = chosen.frames(count);
     frames.frames.insert(frames.frames.end(), read.begin(), read.end());
     frames.more = frames.more || count > most;
     return FileResult::success();

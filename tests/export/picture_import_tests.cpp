@@ -22,7 +22,7 @@ constexpr Pixel16 Black{0, 0, 0, 65535};
 constexpr Pixel16 Clear{65535, 65535, 65535, 0};
 
 // The grid of a frame as six strings of 0 and 1.
-std::vector<std::string> rows_of(const LedFrame& frame) {
+std::vector<std::string> rows_of(const LitCells& frame) {
     std::vector<std::string> rows;
     for (const auto& row : frame) {
         std::string text;
@@ -36,7 +36,7 @@ std::vector<std::string> rows_of(const LedFrame& frame) {
 
 // One picture of width x height, each pixel from `paint`, as a single frame.
 template <typename Paint>
-LedFrame scaled(int width, int height, Paint paint, const ImportOptions& options = {}) {
+LitCells scaled(int width, int height, Paint paint, const ImportOptions& options = {}) {
     FrameScaler scaler(width, height, 1, 1, 1, options);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -44,7 +44,7 @@ LedFrame scaled(int width, int height, Paint paint, const ImportOptions& options
         }
     }
     std::size_t count = 0;
-    const std::vector<LedFrame> frames = scaler.frames(count);
+    const std::vector<LitCells> frames = scaler.frames(count);
     EXPECT_EQ(count, 1u);
     return frames.at(0);
 }
@@ -122,7 +122,7 @@ TEST(FrameScaler, PixelsCountByTheAreaEachCellCovers) {
         SCOPED_TRACE(test.name);
         ImportOptions options;
         options.threshold = test.threshold;
-        const LedFrame frame = scaled(
+        const LitCells frame = scaled(
             test.width, test.height,
             [&](int x, int y) {
                 const bool lit =
@@ -160,7 +160,7 @@ TEST(FrameScaler, BrightnessIsTheBrightestChannelTimesTheOpacity) {
         ImportOptions options;
         options.threshold = test.threshold;
         options.invert = test.invert;
-        const LedFrame frame = scaled(
+        const LitCells frame = scaled(
             12, 12, [&](int, int) { return test.pixel; }, options);
         EXPECT_EQ(rows_of(frame), test.lit ? All : None);
     }
@@ -325,7 +325,7 @@ TEST(PictureImport, FramesPastTheMostAreCountedButNotKept) {
         }
     }
     std::size_t count = 0;
-    const std::vector<LedFrame> frames = scaler.frames(count);
+    const std::vector<LitCells> frames = scaler.frames(count);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(count, 191u); // the last row's nine black cells after its first are padding
     EXPECT_EQ(rows_of(frames[0]), None);

@@ -360,7 +360,7 @@ TEST(WildPictures, GridMeansOneThing) {
 }
 
 // A picture drawn as motifs-export draws an image, as 16-bit pixels into a scaler.
-LedFrame read_drawing(const LedPicture& picture, const std::vector<Pixel16>& pixels) {
+LitCells read_drawing(const LedPicture& picture, const std::vector<Pixel16>& pixels) {
     FrameScaler scaler(picture.width, picture.height, 1, 1, 1, {});
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
@@ -382,7 +382,7 @@ TEST(WildPictures, AnLedPictureIsToldByItsWholeLayout) {
     }
     const Pixel16 board = widened(24, 24, 24, 255);
     const Pixel16 white = widened(255, 255, 255, 255);
-    const auto lit_cells = [](const LedFrame& frame) {
+    const auto lit_cells = [](const LitCells& frame) {
         std::string cells;
         for (const auto& row : frame) {
             for (const bool lit : row) {
@@ -433,7 +433,7 @@ TEST(WildPictures, LightIsRoundedToTheNearest) {
         }
     }
     std::size_t count = 0;
-    const LedFrame frame = scaler.frames(count).at(0);
+    const LitCells frame = scaler.frames(count).at(0);
     EXPECT_TRUE(frame[0][0]);
     EXPECT_TRUE(frame[5][5]);
 }
