@@ -30,8 +30,18 @@
 #endif
 
 // clang-format off
-#if !defined(__AVR_ATmega328P__) && !defined(__AVR_ATmega168__)
-#error "motifs drives two 74HC595 on D9, D10, D11 and D13 of an ATmega328P or ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio) only"
+// One sentence for each chip of the core's boards that these pins do not fit, each on one line
+// as the compiler shows it.
+#if defined(__AVR_ATmega2560__) || defined(__AVR_ATmega1280__)
+#error "This is a Mega (ATmega2560 or ATmega1280): motifs drives two 74HC595 on an ATmega328P or ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio) only, as the Mega's D9..D13 are other port pins"
+#elif defined(__AVR_ATmega32U4__)
+#error "This is an ATmega32U4 board (Leonardo, Micro, Yun, Esplora...): motifs drives two 74HC595 on an ATmega328P or ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio) only, as the 32U4's D9..D13 are other port pins"
+#elif defined(__AVR_ATmega8__)
+#error "This is an ATmega8 board: motifs drives two 74HC595 on an ATmega328P or ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio) only, as the ATmega8's timer registers are named and laid out otherwise"
+#elif defined(__AVR_ATtiny85__)
+#error "This is an ATtiny85 board (Gemma): motifs drives two 74HC595 on an ATmega328P or ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio) only, as the ATtiny85 has no D9..D13"
+#elif !defined(__AVR_ATmega328P__) && !defined(__AVR_ATmega168__)
+#error "This chip is not one motifs knows: it drives two 74HC595 on D9, D10, D11 and D13 of an ATmega328P or ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio) only"
 #endif
 #if F_CPU % 1000 != 0 || F_CPU < 1000000 || F_CPU > 20000000
 #error "motifs needs a clock of a whole number of kilohertz from 1 to 20 MHz, such as the core's 16 and 8 MHz"
