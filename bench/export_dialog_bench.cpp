@@ -1,10 +1,11 @@
-// How long "Export…" holds the window's thread while it opens on a folder of many files, beside
-// the Load dialog opened on the same folder in the same rounds: each the longest stretch the
-// event loop did not come round, from the call that opens the window until its list holds every
-// file and has been painted, and a little after.
+// How long "Export…" and "Import…" hold the window's thread while they open on a folder of many
+// files, beside the Load dialog opened on the same folder in the same rounds, and beside Qt's
+// own file dialog opened there as both once opened it: each the longest stretch the event loop
+// did not come round, from the call that opens the window until its list holds every file of
+// its kind and has been painted, and a little after.
 //
 //   export_dialog_bench [--files N] [--rounds R]
-//       prints one "stall" line per round: export_ms and load_ms
+//       prints one "stall" line per round: export_ms, import_ms, load_ms and qt_ms
 
 #include <algorithm>
 #include <chrono>
@@ -14,11 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -29,6 +32,8 @@
 #include "offscreen.h"
 #include "scene/scene.h"
 #include "windows/charger.h"
+#include "windows/export_dialog.h"
+#include "windows/file_chooser.h"
 #include "windows/mainform.h"
 #include "windows/path_text.h"
 
@@ -38,7 +43,8 @@ using namespace Qt::Literals::StringLiterals;
 using Clock = std::chrono::steady_clock;
 
 // The longest gap between two turns of the event loop while `open` opens a window and `ready`
-// is false, and for 100 ms after it turned true (the last batches, the sort, the paint).
+// is false, for 100 ms after it turned true (the last batches, the sort, the paint), and while
+// the window closes and is deleted.
 double longest_stall(const std::function<QWidget*()>& open,
                      const std::function<bool(QWidget*)>& ready) {
     Clock::time_point last = Clock::now();
@@ -80,7 +86,8 @@ int main(int argc, char** argv) {
             rounds = std::atoi(argv[i + 1]);
         }
     }
-    // The scenes and as many exports of them, as a folder of a user's work holds.
+    // The scenes, as many exports of them and as many pictures, as a folder of a user's work
+    // holds.
     std::string directory = (std::filesystem::current_path() / "export-bench-XXXXXX").string();
     if (::mkdtemp(directory.data()) == nullptr) {
         std::perror("export_dialog_bench: cannot make its directory");
@@ -92,7 +99,11 @@ int main(int argc, char** argv) {
         std::ofstream(directory + name) << " 1 \r\n";
         std::snprintf(name, sizeof name, "/scene_%05d.h", file);
         std::ofstream(directory + name) << "\n";
+        std::snprintf(name, sizeof name, "/scene_%05d.png", file);
+        std::ofstream(directory + name) << "\n";
     }
+    // "Import…" opens first where the program started.
+    QDir::setCurrent(QString::fromStdString(directory));
     int status = 0;
     {
         motifs::Scene scene;
@@ -104,15 +115,18 @@ int main(int argc, char** argv) {
         }
         scene.Chemin = motifs::to_scene_path(QString::fromStdString(directory));
         scene.Nom_Scene = "bench";
+        // The file dialogs of our own hold every file of its type once their list does.
+        const std::function<bool(QWidget*)> chooser_ready = [files](QWidget* dialog) {
+            auto* list = dialog->findChild<QListWidget*>(u"files"_s);
+            return list != nullptr && list->count() >= files;
+        };
         const std::function<QWidget*()> open_export = [&window]() -> QWidget* {
             window.commands().action(u"export"_s)->trigger();
-            return window.findChild<QFileDialog*>(u"Export"_s);
+            return window.findChild<motifs::FileChooser*>(u"Export"_s);
         };
-        const std::function<bool(QWidget*)> export_ready = [files](QWidget* dialog) {
-            auto* model = dialog->findChild<QFileSystemModel*>();
-            auto* view = dialog->findChild<QAbstractItemView*>(u"listView"_s);
-            return model != nullptr && view != nullptr &&
-                   model->rowCount(view->rootIndex()) >= files;
+        const std::function<QWidget*()> open_import = [&window]() -> QWidget* {
+            window.commands().action(u"import"_s)->trigger();
+            return window.findChild<motifs::FileChooser*>(u"import_dialog"_s);
         };
         const std::function<QWidget*()> open_load = [&window]() -> QWidget* {
             window.show_load_dialog();
@@ -122,15 +136,55 @@ int main(int argc, char** argv) {
             auto* list = dialog->findChild<QListWidget*>(u"File1"_s);
             return list != nullptr && list->count() >= files;
         };
+        // Qt's own file dialog as "Export…" opened it before: a save dialog beside the scene,
+        // the formats' types, the fields' room.
+        const QString folder = QString::fromStdString(directory);
+        const std::function<QWidget*()> open_qt = [&window, &folder]() -> QWidget* {
+            auto* dialog = new QFileDialog(&window, u"Export"_s);
+            dialog->setObjectName(u"qt_dialog"_s);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            QStringList types;
+            for (int index = 0; index < motifs::export_format_count(); ++index) {
+                types << motifs::export_file_type(index);
+            }
+            dialog->setNameFilters(types);
+            dialog->setDirectory(folder);
+            dialog->selectFile(u"bench.h"_s);
+            dialog->open();
+            return dialog;
+        };
+        const std::function<bool(QWidget*)> qt_ready = [files](QWidget* dialog) {
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            auto* view = dialog->findChild<QAbstractItemView*>(u"listView"_s);
+            return model != nullptr && view != nullptr &&
+                   model->rowCount(view->rootIndex()) >= files;
+        };
+        struct Dialog {
+            const char* name;
+            const std::function<QWidget*()>& open;
+            const std::function<bool(QWidget*)>& ready;
+        };
+        const Dialog dialogs[] = {{"export", open_export, chooser_ready},
+                                  {"import", open_import, chooser_ready},
+                                  {"load", open_load, load_ready},
+                                  {"qt", open_qt, qt_ready}};
+        constexpr int Dialogs = static_cast<int>(std::size(dialogs));
         for (int round = 0; round < rounds + 1; ++round) {
-            const bool export_first = round % 2 == 0;
-            const double first = longest_stall(export_first ? open_export : open_load,
-                                               export_first ? export_ready : load_ready);
-            const double second = longest_stall(export_first ? open_load : open_export,
-                                                export_first ? load_ready : export_ready);
+            // Each dialog first in its turn, so that none always follows the same one.
+            double held[Dialogs] = {};
+            for (int step = 0; step < Dialogs; ++step) {
+                const int index = (round + step) % Dialogs;
+                held[index] = longest_stall(dialogs[index].open, dialogs[index].ready);
+            }
             if (round > 0) { // the first warms the caches
-                std::printf("stall files=%d export_ms=%.3f load_ms=%.3f\n", files,
-                            export_first ? first : second, export_first ? second : first);
+                std::printf("stall files=%d", files);
+                for (int index = 0; index < Dialogs; ++index) {
+                    std::printf(" %s_ms=%.3f", dialogs[index].name, held[index]);
+                }
+                std::printf("\n");
+                std::fflush(stdout);
             }
         }
     }

@@ -109,11 +109,13 @@ QStringList decode(const QByteArray& bytes, qsizetype& at, const QList<int>& siz
     return decoded;
 }
 
-// The pattern "*.SCN" in any letter case, on the name's bytes: the extension is plain ASCII.
-bool is_scene_file_name(QByteArrayView name) {
-    constexpr qsizetype Length = sizeof(Scene_Extension) - 1;
-    return name.size() >= Length &&
-           QByteArrayView(Scene_Extension).compare(name.last(Length), Qt::CaseInsensitive) == 0;
+// The pattern "*.EXT" in any letter case, on the name's bytes: the extensions are plain ASCII.
+bool ends_in_one_of(QByteArrayView name, const QList<QByteArray>& extensions) {
+    return std::any_of(extensions.begin(), extensions.end(), [name](const QByteArray& extension) {
+        return name.size() >= extension.size() &&
+               QByteArrayView(extension).compare(name.last(extension.size()),
+                                                 Qt::CaseInsensitive) == 0;
+    });
 }
 
 // One read on a pool thread; the promise tells the watcher on the reader's thread.
@@ -143,6 +145,12 @@ private:
 // directories are not. As the lists always did, only files and directories count, links as
 // what they point to: no sockets, pipes, devices or broken links.
 DirectoryNames read_directory_names(const QString& directory) {
+    static const QList<QByteArray> scene_files{QByteArray(Scene_Extension)};
+    return read_directory_names_ending_in(directory, scene_files);
+}
+
+DirectoryNames read_directory_names_ending_in(const QString& directory,
+                                              const QList<QByteArray>& extensions) {
     FoundNames found;
     QList<FoundNames::Name> directories;
     QList<FoundNames::Name> scene_files;
@@ -155,7 +163,7 @@ DirectoryNames read_directory_names(const QString& directory) {
             if (name == "." || name == "..") {
                 continue;
             }
-            const bool scene_file = is_scene_file_name(name);
+            const bool scene_file = ends_in_one_of(name, extensions);
             unsigned char type = entry->d_type;
             if (type == DT_UNKNOWN || type == DT_LNK) {
                 struct stat status {};
@@ -181,7 +189,7 @@ DirectoryNames read_directory_names(const QString& directory) {
         const QByteArray name = QFile::encodeName(entry.fileName());
         if (entry.isDir() && !entry.isHidden()) {
             found.add(name, directories);
-        } else if (entry.isFile() && is_scene_file_name(name)) {
+        } else if (entry.isFile() && ends_in_one_of(name, extensions)) {
             found.add(name, scene_files);
         }
     }

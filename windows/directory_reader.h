@@ -17,6 +17,7 @@ struct DirectoryContents {
     QString directory;       // as it was asked for
     QStringList directories; // the subdirectories, hidden ones left out
     QStringList scene_files; // the files matching "*.SCN" in any letter case, hidden ones too
+                             // (or the extensions the read was given)
 };
 
 /// What one pass over a directory found, sorted as DirectoryContents lists it, the names still
@@ -34,6 +35,11 @@ struct DirectoryNames {
 /// Reads `directory` in one pass and sorts what it found. It touches no widget, so it may run
 /// on any thread.
 DirectoryNames read_directory_names(const QString& directory);
+
+/// The same read, its files those whose names end in one of `extensions` (".gif", plain ASCII,
+/// any letter case) instead of the scene files: for the file dialogs of other kinds of file.
+DirectoryNames read_directory_names_ending_in(const QString& directory,
+                                              const QList<QByteArray>& extensions);
 
 /// The names as the lists show them.
 DirectoryContents decode_names(const DirectoryNames& names);

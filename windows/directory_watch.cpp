@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #else
 #include <QFileSystemWatcher>
 #endif
@@ -39,7 +40,14 @@ DirectoryWatch::DirectoryWatch(QObject* parent)
 DirectoryWatch::~DirectoryWatch() {
     if (m_inotify >= 0) {
         delete m_notifier; // before its descriptor goes
-        ::close(m_inotify);
+        // Closing an inotify descriptor waits for the kernel to retire its watches, up to a
+        // dozen milliseconds on a busy machine: a dialog closing must not hold the window.
+        // (At the program's very end the pool may be gone already.)
+        if (QThreadPool* const pool = QThreadPool::globalInstance(); pool != nullptr) {
+            pool->start([inotify = m_inotify] { ::close(inotify); });
+        } else {
+            ::close(m_inotify);
+        }
     }
 }
 

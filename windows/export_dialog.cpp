@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -15,6 +13,7 @@
 #include "scene/paths.h"
 #include "scene/playback_interval.h"
 #include "scene/scene.h"
+#include "windows/file_chooser.h"
 #include "windows/message_box.h"
 #include "windows/path_text.h"
 
@@ -34,7 +33,7 @@ constexpr ExportType Export_Types[] = {
     {Format::Png, "PNG sheet"}, {Format::Gif, "GIF"},
 };
 
-// The extension without its dot, as a file dialog's default suffix takes it.
+// The extension without its dot.
 QString suffix_of(int index) {
     return QString::fromLatin1(format_extension(Export_Types[index].format)).mid(1);
 }
@@ -81,7 +80,7 @@ QSpinBox* spin_box(const QString& name, int least, int most, int value, QWidget*
     return box;
 }
 
-OptionFields add_option_fields(QFileDialog* dialog, int interval_ms) {
+OptionFields add_option_fields(FileChooser* dialog, int interval_ms) {
     auto* box = new QWidget(dialog);
     box->setObjectName(u"export_options"_s);
     auto* form = new QFormLayout(box);
@@ -103,10 +102,7 @@ OptionFields add_option_fields(QFileDialog* dialog, int interval_ms) {
     form->addRow(u"S&cale:"_s, fields.scale);
     form->addRow(u"Images a &row:"_s, fields.grid);
     form->addRow(u"&Array name:"_s, fields.name);
-    // Qt's own dialog lays itself out on a grid: the fields go in a row under everything.
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()); grid != nullptr) {
-        grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
-    }
+    dialog->add_fields(box);
     return fields;
 }
 
@@ -144,49 +140,33 @@ FileResult export_scene_as(const Scene& scene, const std::string& path, ExportOp
     return write_file_atomically(path, bytes);
 }
 
-QFileDialog* open_export_dialog(QWidget* parent, const Scene& scene, int interval_ms) {
-    auto* dialog = new QFileDialog(parent, u"Export"_s);
-    dialog->setObjectName(u"Export"_s);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // Qt's own dialog, the same on every desktop, which has room for the format's fields.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
+FileChooser* open_export_dialog(QWidget* parent, const Scene& scene, int interval_ms) {
     QStringList types;
     for (int index = 0; index < export_format_count(); ++index) {
         types << export_file_type(index);
     }
-    dialog->setNameFilters(types);
-    dialog->setDefaultSuffix(suffix_of(0));
     // Beside the scene, under its name: where motifs-export would write it too.
     const QFileInfo beside(to_qt_path(scene_file_path(scene)));
-    dialog->setDirectory(beside.absolutePath());
-    dialog->selectFile(beside.completeBaseName() + u'.' + suffix_of(0));
+    // Our own dialog, the same on every desktop, which has room for the format's fields and
+    // reads the folder away from the window's thread.
+    auto* dialog =
+        new FileChooser(parent, u"Export"_s, FileChooser::Mode::Save, beside.absolutePath(), types);
+    dialog->setObjectName(u"Export"_s);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->set_name(beside.completeBaseName() + u'.' + suffix_of(0));
     const OptionFields fields = add_option_fields(dialog, interval_ms);
     fields.follow(0);
-    QObject::connect(
-        dialog, &QFileDialog::filterSelected, dialog, [dialog, types, fields](const QString& type) {
-            const auto index = static_cast<int>(types.indexOf(type));
-            if (index < 0) {
-                return;
-            }
-            fields.follow(index);
-            dialog->setDefaultSuffix(suffix_of(index));
-            // A name that ends in another format's extension takes this one's instead.
-            const QFileInfo chosen(dialog->selectedFiles().value(0));
-            const int named = export_format_named_by(chosen.fileName());
-            if (named >= 0 && named != index) {
-                dialog->selectFile(chosen.completeBaseName() + u'.' + suffix_of(index));
-            }
-        });
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                     [dialog, parent, &scene, types, fields](const QString& file) {
+    // The name's extension follows the type chosen, when it is one of the formats'.
+    QObject::connect(dialog, &FileChooser::type_chosen, dialog,
+                     [fields](int index) { fields.follow(index); });
+    QObject::connect(dialog, &FileChooser::file_chosen, dialog,
+                     [dialog, parent, &scene, fields](const QString& file) {
                          // The extension typed names the format, as image editors take it; a name
                          // without one of them is written in the type chosen, whose extension the
                          // dialog added.
                          int index = export_format_named_by(file);
                          if (index < 0) {
-                             index = std::max(
-                                 0, static_cast<int>(types.indexOf(dialog->selectedNameFilter())));
+                             index = dialog->type_index();
                          }
                          const FileResult result =
                              export_scene_as(scene, to_scene_path(file), fields.options(index));

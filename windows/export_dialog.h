@@ -7,10 +7,11 @@
 #include "export/formats.h"
 #include "files/file_result.h"
 
-class QFileDialog;
 class QWidget;
 
 namespace motifs {
+
+class FileChooser;
 
 struct Scene;
 
@@ -29,12 +30,12 @@ int export_format_named_by(const QString& path);
 /// window wrote it.
 FileResult export_scene_as(const Scene& scene, const std::string& path, ExportOptions options);
 
-/// "Export…": opens a save dialog over `parent` whose file type chooses the format, with the
-/// format's own fields below it: the interval in ms (starting at `interval_ms`, what playback
-/// uses), the scale, the images a row of a sheet, the C array's name. On "Save" it writes the
-/// scene there, in the format the typed name's extension names when it names one, else in the
+/// "Export…": opens a save dialog (a FileChooser) over `parent` whose file type chooses the format,
+/// with the format's own fields below it: the interval in ms (starting at `interval_ms`, what
+/// playback uses), the scale, the images a row of a sheet, the C array's name. On "Save" it writes
+/// the scene there, in the format the typed name's extension names when it names one, else in the
 /// type chosen. Whatever fails says why in a message. Returns the dialog, which deletes itself
 /// once closed.
-QFileDialog* open_export_dialog(QWidget* parent, const Scene& scene, int interval_ms);
+FileChooser* open_export_dialog(QWidget* parent, const Scene& scene, int interval_ms);
 
 } // namespace motifs

@@ -2,11 +2,11 @@
 // options; the decoding off the window's thread.
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QString>
 
 #include "export/picture_import.h"
+#include "windows/file_chooser.h"
 #include "windows/import_options_dialog.h"
 #include "windows/mainform.h"
 #include "windows/message_box.h"
@@ -76,13 +76,13 @@ void Mainform::import_picture_file(const QString& path, const ImportOptions& cho
 }
 
 void Mainform::show_import_dialog() {
-    // Qt's own dialog, the same on every desktop, whose choice comes back without blocking.
-    auto* dialog = new QFileDialog(this, u"Import"_s, m_import_folder, PictureDrop::file_filter());
+    // Our own dialog, the same on every desktop, whose choice comes back without blocking and
+    // which reads the folder away from the window's thread.
+    auto* dialog = new FileChooser(this, u"Import"_s, FileChooser::Mode::Open, m_import_folder,
+                                   {PictureDrop::file_filter()});
     dialog->setObjectName(u"import_dialog"_s);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+    connect(dialog, &FileChooser::file_chosen, this, [this](const QString& path) {
         m_import_folder = QFileInfo(path).absolutePath();
         auto* options = new ImportOptionsDialog(this, QFileInfo(path).fileName());
         options->setAttribute(Qt::WA_DeleteOnClose);

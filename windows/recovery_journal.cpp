@@ -21,7 +21,8 @@ bool same_drawing(const Scene& a, const Scene& b) {
 } // namespace
 
 RecoveryJournal::RecoveryJournal(const Scene& scene, std::string directory, QObject* parent)
-    : QObject(parent), m_scene(scene), m_directory(std::move(directory)), m_id(new_journal_id()) {
+    : QObject(parent), m_scene(scene), m_directory(std::move(directory)), m_id(new_journal_id()),
+      m_last(scene) {
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &RecoveryJournal::timer_fired);
@@ -65,6 +66,9 @@ void RecoveryJournal::timer_fired() {
 }
 
 void RecoveryJournal::adopt(const std::string& id) {
+    // Written whatever the drawing restored, even one like the start: the adopted journal goes
+    // only once this one holds it.
+    m_last.reset();
     const std::lock_guard guard(m_mutex);
     m_adopted = id;
 }

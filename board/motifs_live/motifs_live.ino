@@ -1,15 +1,23 @@
 // motifs live preview: shows on a 6x6 LED matrix the frames the motifs window sends over the
 // serial port, and keeps showing the last good one.
 //
-// For an Arduino with an ATmega328P or ATmega168 at 16 MHz; the wiring is in matrix_scan.h.
-// For a matrix wired the other way round, change the two levels below: ROW_ON is the level of
-// a row pin whose row is lit, COLUMN_ON the level of a column pin whose LED in that row is lit.
+// For an Arduino with an ATmega328P or ATmega168 at 16 MHz, a Mega (ATmega2560 or 1280) or an
+// ATmega32U4 board (Leonardo, Micro...) at its clock; the wiring is below and in
+// matrix_scan.h. For a matrix wired the other way round, change the two levels below: ROW_ON is
+// the level of a row pin whose row is lit, COLUMN_ON the level of a column pin whose LED in that
+// row is lit.
 #define ROW_ON HIGH
 #define COLUMN_ON LOW
+// The matrix's pins, in Arduino pin numbers: row 1 (the top) first, column 0 (the leftmost)
+// first.
+#define ROW_PINS 2, 3, 4, 5, 6, 7
+#define COLUMN_PINS 8, 9, 10, 11, 12, 13
 
-// The protocol, version 2, on UART0 at 115200 baud, 8N1:
+// The protocol, version 2, on UART0 at 115200 baud, 8N1 (on the ATmega32U4, its USB serial
+// port, whose speed the host's setting does not change):
 // - at every reset the board sends the line "motifs-live 2\n" (the protocol's version), and
-//   nothing else, ever;
+//   nothing else, ever; over USB, which is open only while the host has the port open, each
+//   time the host opens it;
 // - the host sends frames of 10 bytes: 0xA5, the six row values of rows 1..6 (0..63 each,
 //   column 0 in bit 5), then a CRC-16 of the six row bytes (polynomial 0x1021, initial value
 //   0, not reflected, no final xor: CRC-16/XMODEM) in three bytes, its bits 15..10, 9..5 and
@@ -21,6 +29,17 @@
 //   the first, every LED is dark.
 #include "matrix_scan.h"
 
+// Whether one of six pins is pin a or pin b.
+#define LIVE_IS(pin, a, b) ((pin) == (a) || (pin) == (b))
+#define LIVE_ON_PINS(a, b, ...) (LIVE_IS(MATRIX_NTH(0, __VA_ARGS__), a, b) || LIVE_IS(MATRIX_NTH(1, __VA_ARGS__), a, b) || LIVE_IS(MATRIX_NTH(2, __VA_ARGS__), a, b) || LIVE_IS(MATRIX_NTH(3, __VA_ARGS__), a, b) || LIVE_IS(MATRIX_NTH(4, __VA_ARGS__), a, b) || LIVE_IS(MATRIX_NTH(5, __VA_ARGS__), a, b))
+#if defined(__AVR_ATmega32U4__)
+#define LIVE_USB 1
+// The core lights D17 and D30, the RX and TX LEDs, at each transfer over USB.
+#if LIVE_ON_PINS(17, 30, ROW_PINS) || LIVE_ON_PINS(17, 30, COLUMN_PINS)
+#error "On an ATmega32U4 board the core blinks D17 and D30 (the RX and TX LEDs) at each USB transfer: wire the matrix to other pins"
+#endif
+#else
+#define LIVE_USB 0
 // The serial line at 115200 baud from F_CPU, with the UART's double speed: the divider nearest,
 // and the rate it gives must be one the receiver takes from a host at exactly 115200. With
 // double speed and 8N1 the datasheet's limits are a host 3.1 % fast to 4.19 % slow; at 16 MHz
@@ -31,6 +50,17 @@
 #define LIVE_RATE (F_CPU / 8ul / (LIVE_DIVIDER + 1ul))
 #if LIVE_BAUD * 1000ul > LIVE_RATE * 1031ul || LIVE_BAUD * 10000ul < LIVE_RATE * 9581ul
 #error "The live sketch talks at 115200 baud, which this board's clock cannot make within the UART's tolerance (an 8 MHz board gives 111111): use a 16 MHz board for live preview; the player sketch (motifs-export -f arduino) runs at 8 MHz"
+#endif
+// UART0's receive vector: the Mega has four UARTs, the others one.
+#if defined(__AVR_ATmega2560__) || defined(__AVR_ATmega1280__)
+#define LIVE_RX_VECTOR USART0_RX_vect
+#else
+#define LIVE_RX_VECTOR USART_RX_vect
+#endif
+#if LIVE_ON_PINS(0, 1, ROW_PINS) || LIVE_ON_PINS(0, 1, COLUMN_PINS)
+#error "The live sketch talks to the window on D0 and D1, the serial port's pins: wire the matrix to other pins"
+#endif
+// clang-format on
 #endif
 
 #include <util/crc16.h>
@@ -53,11 +83,11 @@ static void matrix_scan_started(void) {
     }
 }
 
-ISR(USART_RX_vect) {
+// Takes the next byte from the host; a frame's last byte puts the frame in place.
+static void live_receive(uint8_t data) {
     static uint8_t place = LIVE_WAITING; // 0..5: the row byte expected; 6..8: the CRC's
     static uint8_t rows[MATRIX_ROWS];
     static uint16_t crc;
-    uint8_t data = UDR0;
     if (data > LIVE_ROW_MAX) {
         // A start, or a byte that belongs to no frame.
         place = data == LIVE_START ? 0 : LIVE_WAITING;
@@ -78,12 +108,39 @@ ISR(USART_RX_vect) {
         return;
     }
     if (++place == MATRIX_ROWS + 3) {
+        // Whole before the scan can take it, whether this runs in an interrupt or in loop().
+        const uint8_t interrupts = SREG;
+        cli();
         for (uint8_t row = 0; row < MATRIX_ROWS; ++row) {
             live_frame[row] = rows[row];
         }
         live_frame_new = true;
+        SREG = interrupts;
         place = LIVE_WAITING;
     }
+}
+
+#if LIVE_USB
+void setup() {
+    matrix_begin();
+    Serial.begin(115200);
+}
+
+// The hello goes each time the host opens the port (raises DTR), as a reset does on the others.
+void loop() {
+    static bool open = false;
+    const bool now_open = Serial.dtr();
+    if (now_open && !open) {
+        Serial.write(LIVE_HELLO);
+    }
+    open = now_open;
+    while (Serial.available() > 0) {
+        live_receive((uint8_t)Serial.read());
+    }
+}
+#else
+ISR(LIVE_RX_VECTOR) {
+    live_receive(UDR0);
 }
 
 // The data register is empty at reset; after each byte, the next waits until it is again.
@@ -105,3 +162,4 @@ void setup() {
 }
 
 void loop() {}
+#endif

@@ -8,6 +8,10 @@
 // COLUMN_ON the level of a column pin whose LED in that row is lit.
 #define ROW_ON HIGH
 #define COLUMN_ON LOW
+// The matrix's pins, in Arduino pin numbers: row 1 (the top) first, column 0 (the leftmost)
+// first.
+#define ROW_PINS 2, 3, 4, 5, 6, 7
+#define COLUMN_PINS 8, 9, 10, 11, 12, 13
 
 #include "matrix_scan.h"
 #include "motifs_scene.h"

@@ -48,12 +48,26 @@
 #endif
 // clang-format on
 
+// The chips take D9, D10, D11 and D13, whatever pins the sketch names for a direct matrix: its
+// checks of what else uses the matrix's pins (the serial port's, the USB LEDs') see these.
+#undef ROW_PINS
+#undef COLUMN_PINS
+#define ROW_PINS 9, 10, 11, 13, 9, 9
+#define COLUMN_PINS ROW_PINS
+#define MATRIX_NTH_0(a, ...) a
+#define MATRIX_NTH_1(a, b, ...) b
+#define MATRIX_NTH_2(a, b, c, ...) c
+#define MATRIX_NTH_3(a, b, c, d, ...) d
+#define MATRIX_NTH_4(a, b, c, d, e, ...) e
+#define MATRIX_NTH_5(a, b, c, d, e, f) f
+#define MATRIX_NTH(n, ...) MATRIX_NTH_##n(__VA_ARGS__)
+
 #define MATRIX_ROWS 6
-#define MATRIX_OUTPUTS 0x3f     // QA..QF of each chip
+#define MATRIX_OUTPUTS 0x3f      // QA..QF of each chip
 #define MATRIX_SHIFT_ENABLE 0x02 // PB1, D9: OE, active low
-#define MATRIX_SHIFT_LATCH 0x04 // PB2, D10: RCLK
-#define MATRIX_SHIFT_DATA 0x08  // PB3, D11: SER
-#define MATRIX_SHIFT_CLOCK 0x20 // PB5, D13: SRCLK
+#define MATRIX_SHIFT_LATCH 0x04  // PB2, D10: RCLK
+#define MATRIX_SHIFT_DATA 0x08   // PB3, D11: SER
+#define MATRIX_SHIFT_CLOCK 0x20  // PB5, D13: SRCLK
 
 #if ROW_ON == HIGH
 #define MATRIX_ROW_LEVELS(on) (on)
@@ -122,8 +136,8 @@ static const uint8_t matrix_slot_extra[MATRIX_ROWS] = {
 // Sets the pins up, every LED dark, and starts the scan.
 static void matrix_begin(void) {
     // OE stays an input, held high by its pull-up, until the outputs hold a dark matrix.
-    PORTB &= (uint8_t)~(MATRIX_SHIFT_LATCH | MATRIX_SHIFT_DATA | MATRIX_SHIFT_CLOCK |
-                        MATRIX_SHIFT_ENABLE);
+    PORTB &= (uint8_t) ~(MATRIX_SHIFT_LATCH | MATRIX_SHIFT_DATA | MATRIX_SHIFT_CLOCK |
+                         MATRIX_SHIFT_ENABLE);
     DDRB |= MATRIX_SHIFT_LATCH | MATRIX_SHIFT_DATA | MATRIX_SHIFT_CLOCK;
     uint8_t interrupts = SREG;
     cli();

@@ -62,6 +62,21 @@ turned_off)
     run_and_kill "$work/two.scn"
     (($(journal_count) == 0)) || fail "a journal with the setting off"
     ;;
+running_window_listed_as_running_and_not_restored)
+    "$program" "$work/two.scn" </dev/null >/dev/null 2>&1 &
+    running=$!
+    for ((i = 0; i < 100 && $(journal_count) == 0; i++)); do sleep 0.1; done
+    (($(journal_count) == 1)) || { kill -KILL "$running"; fail "no journal of the running window"; }
+    "$program" --recover >"$work/list" || { kill -KILL "$running"; fail "--recover failed"; }
+    IFS=$'\t' read -r id state rest <"$work/list" || true
+    # A second window on the journal, should one start, is ended rather than left running.
+    timeout 10 "$program" --recover="$id" 2>"$work/stderr" && restored=yes || restored=no
+    kill -KILL "$running"
+    wait "$running" 2>/dev/null || true
+    [[ $state == running && -z $rest ]] || fail "listed as '$state' '$rest'"
+    [[ $restored == no ]] || fail "a running window's journal restored"
+    grep -q 'belongs to a running window' "$work/stderr" || fail "says nothing of the running window"
+    ;;
 *)
     fail "no case $case_name"
     ;;

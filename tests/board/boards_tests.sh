@@ -5,7 +5,8 @@
 # builds it, or stops each of these builds with the one sentence of its chip or clock. One case
 # per ctest test.
 # Usage: boards_tests.sh CASE PROGRAM
-#   pins   the wiring's Arduino pins are the scan's port bits on every variant it builds for
+#   pins   the scan's table of each chip gives every Arduino pin the port and bit of every
+#          variant's pins_arduino.h
 #   table  every board x sketch, built in parallel; prints the table
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,41 +26,63 @@ fail() {
 }
 
 # The chips and clocks the sketches run on; every other board must refuse them.
-player_runs() { [[ $1 == atmega328p || $1 == atmega168 ]]; }
-live_runs() { player_runs "$1" && [[ $2 == 16000000L ]]; }
+player_runs() { [[ $1 == atmega328p || $1 == atmega168 || $1 == atmega2560 || $1 == atmega1280 ||
+    $1 == atmega32u4 ]]; }
+# The 32U4's serial port is USB, at any clock; a UART makes 115200 baud only at 16 MHz.
+live_runs() { player_runs "$1" && [[ $2 == 16000000L || $1 == atmega32u4 ]]; }
+# The chips the shift registers' scan runs on (its pins are the 328P's and 168's port B).
+hc595_runs() { [[ $1 == atmega328p || $1 == atmega168 ]]; }
 
-# pins_arduino.h's table TABLE for VARIANT, its entries one a line, as written (PD, _BV(2)...).
+# pins_arduino.h's table TABLE for VARIANT on MCU, its entries one a line, as written (PD,
+# _BV(2)...).
 pin_table() {
-    local variant=$1 table=$2
+    local variant=$1 mcu=$2 table=$3
     printf '#include <avr/io.h>\n#define ARDUINO_MAIN\n#include "pins_arduino.h"\n' |
-        avr-gcc -x c -E -P -mmcu=atmega328p -I"$core/cores/arduino" -I"$core/variants/$variant" - |
-        tr -d '\n' | grep -o "$table\\[\\] = {[^}]*}" | sed 's/.*{//; s/}//' | tr ',' '\n' |
+        avr-gcc -x c -E -P -mmcu="$mcu" -I"$core/cores/arduino" -I"$core/variants/$variant" - |
+        tr -d '\n' | grep -o "$table\\[[0-9]*\\] = {[^}]*}" | sed 's/.*{//; s/}//' | tr ',' '\n' |
         tr -d ' \t' | grep -v '^$'
 }
 
+# Every variant of a chip the scan runs on, its pins one by one: the port and bit the scan's
+# table gives each pin of the variant are those of its own pins_arduino.h, as the core's
+# digitalWrite() finds them, checked by the compiler itself; and the table covers them all.
 case_pins() {
-    local variant variants checked=0
-    variants=$(bash "$here/arduino_boards.sh" | while read -r _ _ mcu _ variant; do
-        if player_runs "$mcu"; then echo "$variant"; fi
-    done | sort -u)
-    [[ $variants == *standard* ]] || fail "no board of the standard variant"
-    for variant in $variants; do
-        mapfile -t ports < <(pin_table "$variant" digital_pin_to_port_PGM)
-        mapfile -t bits < <(pin_table "$variant" digital_pin_to_bit_mask_PGM)
-        ((${#ports[@]} >= 14 && ${#bits[@]} >= 14)) || fail "$variant: no pin tables read"
-        # Rows on D2..D7 as PD2..PD7, columns on D8..D13 as PB0..PB5.
-        for pin in 2 3 4 5 6 7 8 9 10 11 12 13; do
-            local port=PD bit=$pin
-            if ((pin >= 8)); then
-                port=PB bit=$((pin - 8))
-            fi
-            [[ ${ports[pin]} == "$port" ]] || fail "$variant: D$pin is on ${ports[pin]}, not $port"
-            [[ ${bits[pin]} == "_BV($bit)" || ${bits[pin]} == "(1<<($bit))" ]] ||
-                fail "$variant: D$pin is bit ${bits[pin]}, not $bit"
-            ((++checked))
-        done
+    local tag cpu mcu f_cpu variant checked=0 seen=" "
+    while read -r tag cpu mcu f_cpu variant; do
+        player_runs "$mcu" || continue
+        [[ $seen == *" $variant:$mcu "* ]] && continue
+        seen+="$variant:$mcu "
+        {
+            printf '#define ARDUINO_MAIN\n#include <Arduino.h>\n'
+            printf '#define ROW_ON HIGH\n#define COLUMN_ON LOW\n'
+            printf '#define ROW_PINS 2, 3, 4, 5, 6, 7\n#define COLUMN_PINS 8, 9, 10, 11, 12, 13\n'
+            printf '#include "matrix_scan.h"\nstatic void matrix_scan_started(void) {}\n'
+            mapfile -t ports < <(pin_table "$variant" "$mcu" digital_pin_to_port_PGM)
+            mapfile -t bits < <(pin_table "$variant" "$mcu" digital_pin_to_bit_mask_PGM)
+            ((${#ports[@]} >= 20 && ${#ports[@]} == ${#bits[@]})) ||
+                fail "$variant: no pin tables read"
+            printf 'static_assert(MATRIX_BOARD_PINS >= %d, "the count of pins");\n' "${#ports[@]}"
+            for ((pin = 0; pin < ${#ports[@]}; ++pin)); do
+                printf 'static_assert(MATRIX_PORT_OF(%d) == %s, "D%d: port");\n' \
+                    "$pin" "${ports[pin]}" "$pin"
+                printf 'static_assert(MATRIX_BIT_OF(%d) == %s, "D%d: bit");\n' \
+                    "$pin" "${bits[pin]}" "$pin"
+            done
+            checked=$((checked + ${#ports[@]}))
+        } >"pins_$variant.cpp"
+        avr-g++ -x c++ -fsyntax-only -std=gnu++11 -mmcu="$mcu" -DF_CPU="$f_cpu" -DARDUINO=10807 \
+            -DARDUINO_ARCH_AVR -DUSB_VID=0x2341 -DUSB_PID=0x8036 -I"$core/cores/arduino" \
+            -I"$core/variants/$variant" -I"$top/board/shared" "pins_$variant.cpp" \
+            >"pins_$variant.log" 2>&1 || {
+            cat "pins_$variant.log" >&2
+            fail "$variant ($mcu): the scan's pins are not the variant's"
+        }
+    done < <(bash "$here/arduino_boards.sh")
+    for want in standard:atmega328p mega:atmega2560 mega:atmega1280 leonardo:atmega32u4 \
+        micro:atmega32u4; do
+        [[ $seen == *" $want "* ]] || fail "no board of $want checked"
     done
-    echo "D2..D13 checked on the variants: $(echo $variants) ($checked pins)"
+    echo "the pins of every variant checked:$seen($checked pins)"
 }
 
 # build_one TAG CPU MCU F_CPU SKETCH MATRIX: one line of the table,
@@ -126,6 +149,7 @@ case_table() {
         local want=refused
         if [[ $sketch == player ]] && player_runs "$mcu"; then want=built; fi
         if [[ $sketch == live ]] && live_runs "$mcu" "$f_cpu"; then want=built; fi
+        if [[ $matrix == hc595 ]] && ! hc595_runs "$mcu"; then want=refused; fi
         printf '%-20s %-16s %-11s %-10s %-7s %-7s %s\n' "$tag" "$cpu" "$mcu" "${f_cpu%L}" "$sketch" "$matrix" \
             "$outcome${rest:+: ${rest#*#error }}"
         if [[ $outcome != "$want" || $rest == *"but arduino-builder"* ]]; then
@@ -135,9 +159,9 @@ case_table() {
             # Refused by our one sentence, which names the chip or the clock.
             [[ $rest == *"#error"* ]] || { echo "  refused without a sentence: $rest" >&2; ((++bad)); }
             case $mcu in
-            atmega2560 | atmega1280) [[ $rest == *"Mega"* ]] ;;
-            atmega32u4) [[ $rest == *"ATmega32U4"* ]] ;;
             atmega8) [[ $rest == *"ATmega8 "* ]] ;;
+            atmega2560 | atmega1280) [[ $matrix == hc595 && $rest == *"Mega"* ]] ;;
+            atmega32u4) [[ $matrix == hc595 && $rest == *"ATmega32U4"* ]] ;;
             attiny85) [[ $rest == *"ATtiny85"* ]] ;;
             *) [[ $rest == *"115200 baud"* ]] ;;
             esac || { echo "  the sentence does not name the chip or clock: $rest" >&2; ((++bad)); }

@@ -24,11 +24,41 @@ struct Board {
     const char* cpu = "-"; // its CPU menu entry (BOARD_SUB), "-" for none
     const char* mcu = "atmega328p";
     std::uint64_t frequency = 16'000'000;
+    // The port pins of D2..D7 and D8..D13 on its variant, as its pins_arduino.h has them.
+    const char* rows = "PD2,PD3,PD4,PD5,PD6,PD7";
+    const char* columns = "PB0,PB1,PB2,PB3,PB4,PB5";
+    // The core's start before setup(): on the 32U4 it brings up USB first.
+    std::uint64_t start_ns = 1'000'000;
+    // The player's flash beside its scene, the core's USB stack too on the 32U4.
+    std::size_t flash = 1536;
 };
 
 const Board Nano_168{"nano", "atmega168", "atmega168", 16'000'000};
 const Board Pro_8_Mhz{"pro", "8MHzatmega328", "atmega328p", 8'000'000};
 const Board Lilypad_168{"lilypad", "atmega168", "atmega168", 8'000'000};
+const Board Mega_2560{"mega",
+                      "atmega2560",
+                      "atmega2560",
+                      16'000'000,
+                      "PE4,PE5,PG5,PE3,PH3,PH4",
+                      "PH5,PH6,PB4,PB5,PB6,PB7"};
+const Board Mega_1280{"mega",
+                      "atmega1280",
+                      "atmega1280",
+                      16'000'000,
+                      "PE4,PE5,PG5,PE3,PH3,PH4",
+                      "PH5,PH6,PB4,PB5,PB6,PB7"};
+const Board Leonardo{
+    "leonardo", "-", "atmega32u4", 16'000'000, "PD1,PD0,PD4,PC6,PD7,PE6", "PB4,PB5,PB6,PB7,PD6,PC7",
+    2'000'000,  4608};
+const Board Lilypad_Usb{"LilyPadUSB",
+                        "-",
+                        "atmega32u4",
+                        8'000'000,
+                        "PD1,PD0,PD4,PC6,PD7,PE6",
+                        "PB4,PB5,PB6,PB7,PD6,PC7",
+                        4'000'000,
+                        4608};
 
 struct PlayerCase {
     const char* name;         // the sketch's, and the test's
@@ -159,9 +189,9 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
                   0);
         levels = {"--rows-on", "low", "--columns-on", "high"};
     }
-    // The player is well under 2 KB beside its scene's six bytes an image.
-    const std::size_t flash_limit = 1536 + 6 * images.size();
+    // The player is well under 2 KB beside its scene's six bytes an image (and the 32U4's USB).
     const Board& on = player.board;
+    const std::size_t flash_limit = on.flash + 6 * images.size();
     ASSERT_EQ(run("bash " + quoted(MOTIFS_SKETCH_BUILD) + " " + quoted(sketch) + " " + player.name +
                   " " + std::to_string(flash_limit) + " 256 " + on.tag + " " + on.cpu),
               0);
@@ -174,8 +204,8 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
     const std::uint64_t pass_ns = interval_ns * images.size();
     std::vector<std::string> arguments = levels;
     arguments.insert(arguments.end(), {"--matrix", matrix});
-    arguments.insert(arguments.end(),
-                     {"--mcu", on.mcu, "--frequency", std::to_string(on.frequency)});
+    arguments.insert(arguments.end(), {"--mcu", on.mcu, "--frequency", std::to_string(on.frequency),
+                                       "--rows", on.rows, "--columns", on.columns});
     arguments.insert(arguments.end(),
                      {"--ms", std::to_string((2 * pass_ns + interval_ns / 2) / 1'000'000)});
     SimulatedBoard board((sketch / build / (std::string(player.name) + ".elf")).string(),
@@ -197,8 +227,8 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
     }
     ASSERT_EQ(frames.size(), expected.size());
     const std::uint64_t first = frames.front().cycle;
-    EXPECT_LT(frames.front().ns, 1'000'000u)
-        << "the first image shows within a millisecond of power-on";
+    EXPECT_LT(frames.front().ns, on.start_ns)
+        << "the first image shows within a millisecond of setup()";
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
         EXPECT_EQ(frames[i].rows, expected[i].rows)
@@ -255,6 +285,21 @@ INSTANTIATE_TEST_SUITE_P(
             100,
             true,
             Lilypad_168},
+        // The Mega's and the 32U4's pins are on several ports each.
+        PlayerCase{"vague_mega_2560", {}, 150, false, Mega_2560},
+        PlayerCase{
+            "corners_inverted_mega_1280",
+            {{32, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 32}, {0, 0, 0, 0, 0, 1}},
+            100,
+            true,
+            Mega_1280},
+        PlayerCase{"vague_leonardo", {}, 150, false, Leonardo},
+        PlayerCase{
+            "corners_inverted_lilypad_usb_8_mhz",
+            {{32, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 32}, {0, 0, 0, 0, 0, 1}},
+            100,
+            true,
+            Lilypad_Usb},
         // Behind two shift registers: each corner of each chip's outputs, both levels, every
         // chip and clock.
         PlayerCase{

@@ -161,7 +161,7 @@ case_own_names() {
         "$top/board/motifs_player/motifs_player.ino" "$top/board/shared/matrix_scan.h" \
         "$top/board/shared/matrix_hc595.h" |
         awk '{ print $NF }' | sort -u)
-    [[ $names == *matrix_columns* && $names == *ROW_ON* ]] || fail "the sketch's names not found"
+    [[ $names == *matrix_show* && $names == *ROW_PINS* ]] || fail "the sketch's names not found"
     # A sketch's name that ends as one the header makes of its array (NAME_row, NAME_COUNT,
     # NAME_INTERVAL_MS) would clash with the header of the array named by its stem: those
     # stems are tried too.

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -447,6 +449,125 @@ TEST(RecoveryJournalFaults, APowerCutAfterAnyCallLeavesTheOldOrTheNewJournalOrNo
         // The write flushes its bytes before it names them: a cut never leaves a torn journal
         // under the name.
         EXPECT_TRUE(!named || named_after_a_flush) << "cut after call " << cut;
+    }
+}
+
+} // namespace
+} // namespace motifs
+
+namespace motifs {
+namespace {
+
+// The check a journal would carry after a change, made again as another program writing
+// journals would make it: what only the reader's ranges can refuse then reaches them.
+std::string with_its_check(std::string bytes) {
+    bytes.erase(bytes.rfind("end "));
+    std::uint32_t crc = 0xFFFFFFFFU;
+    for (const char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 1U) != 0 ? 0xEDB88320U ^ (crc >> 1) : crc >> 1;
+        }
+    }
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%08x", static_cast<unsigned>(crc ^ 0xFFFFFFFFU));
+    return bytes + "end " + text.data() + "\n";
+}
+
+TEST(RecoveryJournalFormat, RefusesValuesOutOfRangeWhateverTheCheck) {
+    const std::string good = format_journal(sample());
+    ASSERT_EQ(with_its_check(good), good);
+    const auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string bytes = good;
+        bytes.replace(bytes.find(from), from.size(), to);
+        return with_its_check(bytes);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool taken;
+    } cases[] = {
+        {"count 100", replaced("count 4\n", "count 100\n"), true},
+        {"count above 100", replaced("count 4\n", "count 101\n"), false},
+        {"count -32768", replaced("count 4\n", "count -32768\n"), true},
+        {"count below -32768", replaced("count 4\n", "count -32769\n"), false},
+        {"current 100", replaced("current 3\n", "current 100\n"), true},
+        {"current above 100", replaced("current 3\n", "current 101\n"), false},
+        {"current below 0", replaced("current 3\n", "current -1\n"), false},
+        {"unsaved 2", replaced("unsaved 1\n", "unsaved 2\n"), false},
+        {"a cell of 32767", replaced("wave 1\n0 ", "wave 1\n32767 "), true},
+        {"a cell above 32767", replaced("wave 1\n0 ", "wave 1\n32768 "), false},
+        {"a cell below -32768", replaced("wave 1\n0 ", "wave 1\n-32769 "), false},
+        {"a negative length", replaced("nom 6 wave 1\n", "nom -6 wave 1\n"), false},
+    };
+    for (const auto& c : cases) {
+        const JournalReading reading = parse_journal(c.bytes);
+        EXPECT_EQ(reading.content.has_value(), c.taken) << c.what << ": " << reading.reason;
+        if (!c.taken) {
+            EXPECT_EQ(reading.reason, "torn or damaged") << c.what;
+        }
+    }
+}
+
+TEST(RecoveryJournalDirectory, KeepsAnEndedWindowsJournalForAllTheDaysKept) {
+    const TempDir dir;
+    const long me = static_cast<long>(::getuid());
+    const std::time_t now = std::time(nullptr);
+    const std::time_t limit = now - std::time_t{Journal_Days_Kept} * 24 * 60 * 60;
+    const struct {
+        const char* host;
+        std::time_t when;
+        bool kept;
+    } cases[] = {{"hourbefore", limit + 60 * 60, true},
+                 {"daybefore", limit + 24 * 60 * 60, true},
+                 {"hourafter", limit - 60 * 60, false}};
+    for (const auto& c : cases) {
+        JournalContent content = sample();
+        content.changed = c.when;
+        const std::string path = journal_path(dir.path(), id_of(c.host, me));
+        write_file(path, format_journal(content));
+        age(path, c.when);
+    }
+    remove_old_journals(dir.path(), now);
+    for (const auto& c : cases) {
+        struct stat info {};
+        const bool kept = ::stat(journal_path(dir.path(), id_of(c.host, me)).c_str(), &info) == 0;
+        EXPECT_EQ(kept, c.kept) << c.host;
+    }
+}
+
+TEST(RecoveryJournalDirectory, RemovingAKilledWindowsJournalLeavesNothingOfIt) {
+    const TempDir dir;
+    const std::string id = id_of("killed", static_cast<long>(::getuid()));
+    {
+        // Its lock goes with the window, as a kill leaves it: the lock file stays.
+        JournalLock lock;
+        ASSERT_TRUE(lock.take(dir.path(), id).ok());
+        write_file(journal_path(dir.path(), id), format_journal(sample()));
+    }
+    ASSERT_EQ(testing::list_directory(dir.path()),
+              id + Journal_Extension + "\n" + id + Journal_Lock_Extension + "\n");
+    ASSERT_TRUE(remove_journal(dir.path(), id).ok());
+    EXPECT_EQ(testing::list_directory(dir.path()), "");
+}
+
+TEST(RecoveryJournalSaved, EveryImageTheFileHoldsCounts) {
+    const TempDir dir;
+    const struct {
+        std::int16_t count;
+        int changed_slot;
+        bool equal;
+    } cases[] = {{8, 0, false}, {8, 1, false}, {8, 8, false}, {8, 9, true},
+                 {1, 1, false}, {0, 0, false}, {0, 1, true}};
+    for (const auto& c : cases) {
+        Scene scene = sample(5).scene;
+        scene.Nombre_Images = c.count;
+        scene.Chemin = dir.path();
+        scene.Nom_Scene = "images";
+        ASSERT_TRUE(Sauver_Scene(scene).ok());
+        scene.cell(2, 2, c.changed_slot) ^= 1;
+        EXPECT_EQ(scene_equals_its_file(scene), c.equal)
+            << "count " << c.count << ", image " << c.changed_slot;
     }
 }
 

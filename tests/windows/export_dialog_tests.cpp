@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -17,6 +17,7 @@
 #include "mainform_fixture.h"
 #include "test_main.h"
 #include "windows/export_dialog.h"
+#include "windows/file_chooser.h"
 #include "windows/path_text.h"
 
 namespace motifs::testing {
@@ -131,7 +132,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QStringList, options);
-        export_as(type, u"out"_s, [&](QFileDialog* dialog) {
+        export_as(type, u"out"_s, [&](FileChooser* dialog) {
             QWidget* box = dialog->findChild<QWidget*>(field);
             QVERIFY2(box != nullptr, qPrintable(field));
             QVERIFY(box->isEnabled());
@@ -149,7 +150,7 @@ private slots:
     // Only the fields a format has are open: the hex file has none.
     void each_type_opens_its_own_fields() {
         QTest::keyClick(m_f->led(1, 0), Qt::Key_E, Qt::ControlModifier);
-        QFileDialog* dialog = open_dialog();
+        FileChooser* dialog = open_dialog();
         QVERIFY(dialog != nullptr);
         const auto open_fields = [dialog] {
             QStringList open;
@@ -163,8 +164,7 @@ private slots:
         const QStringList expected = {u"interval name"_s, QString(), u"interval"_s, u"scale grid"_s,
                                       u"interval scale"_s};
         for (int index = 0; index < export_format_count(); ++index) {
-            dialog->selectNameFilter(export_file_type(index));
-            emit dialog->filterSelected(export_file_type(index));
+            dialog->choose_type(index);
             QCOMPARE(open_fields(), expected[index]);
         }
         dialog->reject();
@@ -179,14 +179,14 @@ private slots:
             }
             m_f->back_to_the_window();
             QTest::keyClick(m_f->led(1, 1), Qt::Key_E, Qt::ControlModifier);
-            QFileDialog* dialog = open_dialog();
+            FileChooser* dialog = open_dialog();
             QVERIFY(dialog != nullptr);
             auto* interval = dialog->findChild<QSpinBox*>(u"interval"_s);
             QCOMPARE(interval->value(), speed == 0 ? m_f->timer()->interval() : speed);
             QCOMPARE(interval->value(), speed == 0 ? 1000 : speed);
             QCOMPARE(interval->suffix(), u" ms"_s);
             dialog->reject();
-            QTRY_VERIFY(m_f->window.findChild<QFileDialog*>(u"Export"_s) == nullptr);
+            QTRY_VERIFY(m_f->window.findChild<FileChooser*>(u"Export"_s) == nullptr);
         }
     }
 
@@ -199,40 +199,44 @@ private slots:
 
     void the_dialog_offers_the_formats_beside_the_scene() {
         QTest::keyClick(m_f->led(1, 0), Qt::Key_E, Qt::ControlModifier);
-        QFileDialog* dialog = open_dialog();
+        FileChooser* dialog = open_dialog();
         QVERIFY(dialog != nullptr);
-        QCOMPARE(dialog->nameFilters(),
+        QCOMPARE(dialog->types(),
                  (QStringList{u"C header (*.h)"_s, u"Hex (*.hex)"_s, u"JSON (*.json)"_s,
                               u"PNG sheet (*.png)"_s, u"GIF (*.gif)"_s}));
-        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->mode(), FileChooser::Mode::Save);
         QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(m_dir->path()).canonicalPath());
-        QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), u"walk.h"_s);
+        QCOMPARE(QFileInfo(dialog->chosen_file()).fileName(), u"walk.h"_s);
         // Another file type changes the extension of the name with it.
-        dialog->selectNameFilter(export_file_type(4));
-        emit dialog->filterSelected(export_file_type(4));
-        QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), u"walk.gif"_s);
+        dialog->choose_type(4);
+        QCOMPARE(QFileInfo(dialog->chosen_file()).fileName(), u"walk.gif"_s);
         dialog->reject();
     }
 
-    // The desktop's own file dialog tells of another file type only by filterSelected, and
-    // leaves the name alone: the name's extension follows the type all the same, when it is
-    // one of the formats'. Qt's own dialog, as in the test above, changes the name itself.
-    void a_type_chosen_in_the_desktops_dialog_changes_the_extension() {
+    // A type chosen in the list, as a user does, changes the name's extension when it is one
+    // of the formats'; any other extension is the user's.
+    void a_type_chosen_in_the_list_changes_the_extension() {
         QTest::keyClick(m_f->led(1, 0), Qt::Key_E, Qt::ControlModifier);
-        QFileDialog* dialog = open_dialog();
+        FileChooser* dialog = open_dialog();
         QVERIFY(dialog != nullptr);
         const auto chosen = [dialog] {
-            return QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            return QFileInfo(dialog->chosen_file()).fileName();
         };
+        auto* types = dialog->findChild<QComboBox*>(u"file_type"_s);
+        QVERIFY(types != nullptr);
         QCOMPARE(chosen(), u"walk.h"_s);
-        emit dialog->filterSelected(export_file_type(3));
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down); // C header to Hex
+        QCOMPARE(types->currentIndex(), 1);
+        QCOMPARE(chosen(), u"walk.hex"_s);
+        types->setCurrentIndex(3);
         QCOMPARE(chosen(), u"walk.png"_s);
-        dialog->selectFile(m_dir->filePath(u"walk.JSON"_s));
-        emit dialog->filterSelected(export_file_type(1));
+        dialog->set_name(m_dir->filePath(u"walk.JSON"_s));
+        types->setCurrentIndex(1);
         QCOMPARE(chosen(), u"walk.hex"_s);
         // A name that ends in no format's extension is the user's: it stays.
-        dialog->selectFile(m_dir->filePath(u"walk.v2"_s));
-        emit dialog->filterSelected(export_file_type(4));
+        dialog->set_name(m_dir->filePath(u"walk.v2"_s));
+        types->setCurrentIndex(4);
         QCOMPARE(chosen(), u"walk.v2"_s);
         dialog->reject();
     }
@@ -260,11 +264,11 @@ private slots:
     }
 
 private:
-    QFileDialog* open_dialog() const {
-        QFileDialog* dialog = nullptr;
+    FileChooser* open_dialog() const {
+        FileChooser* dialog = nullptr;
         const bool shown = QTest::qWaitFor(
             [&] {
-                dialog = m_f->window.findChild<QFileDialog*>(u"Export"_s);
+                dialog = m_f->window.findChild<FileChooser*>(u"Export"_s);
                 return dialog != nullptr && dialog->isVisible();
             },
             5000);
@@ -278,19 +282,18 @@ private:
 
     // Ctrl+E, the file type of `index`, the name typed, `fill` on the fields, Save.
     void export_as(int index, const QString& name,
-                   const std::function<void(QFileDialog*)>& fill = {}) const {
+                   const std::function<void(FileChooser*)>& fill = {}) const {
         m_f->led(1, 0)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(m_f->led(1, 0), Qt::Key_E, Qt::ControlModifier);
-        QFileDialog* dialog = open_dialog();
+        FileChooser* dialog = open_dialog();
         QVERIFY(dialog != nullptr);
-        dialog->selectNameFilter(export_file_type(index));
-        emit dialog->filterSelected(export_file_type(index));
-        dialog->selectFile(m_dir->filePath(name));
+        dialog->choose_type(index);
+        dialog->set_name(m_dir->filePath(name));
         if (fill) {
             fill(dialog);
         }
-        static_cast<QDialog*>(dialog)->accept(); // "Save", as QFileDialog keeps it protected
-        QTRY_VERIFY(m_f->window.findChild<QFileDialog*>(u"Export"_s) == nullptr);
+        dialog->accept(); // "Save"
+        QTRY_VERIFY(m_f->window.findChild<FileChooser*>(u"Export"_s) == nullptr);
     }
 
     // What motifs-export writes for the scene file with the options.

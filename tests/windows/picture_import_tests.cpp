@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
@@ -28,6 +27,7 @@
 #include "files/scene_file.h"
 #include "mainform_fixture.h"
 #include "test_main.h"
+#include "windows/file_chooser.h"
 #include "windows/import_options_dialog.h"
 #include "windows/path_label.h"
 
@@ -218,11 +218,11 @@ private slots:
         } else {
             QTest::keyClick(&m_f->window, Qt::Key_I, Qt::ControlModifier);
         }
-        auto* dialog = m_f->find<QFileDialog>(u"import_dialog"_s);
+        auto* dialog = m_f->find<FileChooser>(u"import_dialog"_s);
         QVERIFY(dialog != nullptr);
         QTRY_VERIFY(dialog->isVisible());
-        QVERIFY(dialog->nameFilters().join(u' ').contains(u"*.gif *.png"_s));
-        dialog->selectFile(m_dir->filePath(u"wave.gif"_s));
+        QVERIFY(dialog->types().join(u' ').contains(u"*.gif *.png"_s));
+        dialog->set_name(m_dir->filePath(u"wave.gif"_s));
         QMetaObject::invokeMethod(dialog, &QDialog::accept);
         auto* options = m_f->find<ImportOptionsDialog>(u"import_options"_s);
         QVERIFY(options != nullptr);
@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(m_f->scene.Nombre_Images, 1);
         auto* dialog = open_import_dialog();
         QVERIFY(dialog != nullptr);
-        dialog->selectFile(path);
+        dialog->set_name(path);
         QMetaObject::invokeMethod(dialog, &QDialog::accept);
         auto* chosen = m_f->find<ImportOptionsDialog>(u"import_options"_s);
         QVERIFY(chosen != nullptr);
@@ -308,7 +308,7 @@ private slots:
         QVERIFY(half.save(path));
         auto* dialog = open_import_dialog();
         QVERIFY(dialog != nullptr);
-        dialog->selectFile(path);
+        dialog->set_name(path);
         QMetaObject::invokeMethod(dialog, &QDialog::accept);
         auto* chosen = m_f->find<ImportOptionsDialog>(u"import_options"_s);
         QVERIFY(chosen != nullptr);
@@ -333,7 +333,7 @@ private slots:
         // The Return a user meant for the dialog lands in it again, never on a cell.
         auto* dialog = open_import_dialog();
         QVERIFY(dialog != nullptr);
-        dialog->selectFile(m_dir->filePath(u"bad.gif"_s));
+        dialog->set_name(m_dir->filePath(u"bad.gif"_s));
         QMetaObject::invokeMethod(dialog, &QDialog::accept);
         auto* chosen = m_f->find<ImportOptionsDialog>(u"import_options"_s);
         QVERIFY(chosen != nullptr);
@@ -343,8 +343,8 @@ private slots:
             wait_for_import();
         });
         QCOMPARE(messages.size(), 1);
-        QFileDialog* again = nullptr;
-        QTRY_VERIFY((again = m_f->find<QFileDialog>(u"import_dialog"_s)) != nullptr &&
+        FileChooser* again = nullptr;
+        QTRY_VERIFY((again = m_f->find<FileChooser>(u"import_dialog"_s)) != nullptr &&
                     again->isVisible());
         QCOMPARE(QDir(again->directory()).canonicalPath(), QDir(m_dir->path()).canonicalPath());
         QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
@@ -391,11 +391,11 @@ private slots:
     }
 
 private:
-    QFileDialog* open_import_dialog() {
+    FileChooser* open_import_dialog() {
         m_f->window.commands().action(u"import"_s)->trigger();
-        QFileDialog* dialog = nullptr;
+        FileChooser* dialog = nullptr;
         const auto shown = [&] {
-            for (auto* found : m_f->window.findChildren<QFileDialog*>(u"import_dialog"_s)) {
+            for (auto* found : m_f->window.findChildren<FileChooser*>(u"import_dialog"_s)) {
                 if (found->isVisible()) {
                     dialog = found;
                 }

@@ -4,9 +4,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <optional>
 
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -64,8 +71,10 @@ QStringList journal_files(const QString& directory) {
 
 // A window with its recovery on a scratch directory.
 struct RecoveryFixture {
-    explicit RecoveryFixture(const std::string& directory, Scene start = {})
-        : main(std::move(start)), recovery(new Recovery(main.window, main.scene, directory)) {
+    explicit RecoveryFixture(const std::string& directory, Scene start = {},
+                             std::optional<JournalEntry> restored = std::nullopt)
+        : main(std::move(start)),
+          recovery(new Recovery(main.window, main.scene, directory, std::move(restored))) {
         looked = QTest::qWaitFor([this] { return seen_look; }, 5000);
     }
     MainformFixture main;
@@ -293,6 +302,227 @@ private slots:
         QCOMPARE(fourth.recovery->offer()->count(), 1);
         QVERIFY(fourth.recovery->offer()->line_text(second->recovery->journal().id()).isEmpty());
         QFile::remove(other);
+    }
+
+    void a_new_path_alone_is_written() {
+        const QTemporaryDir dir;
+        const QTemporaryDir scenes;
+        RecoveryFixture fixture(dir.path().toStdString());
+        fixture.main.click_led(1, 1);
+        fixture.recovery->journal().wait_written();
+        // As Save As leaves it: the drawing as it was, under another name.
+        fixture.main.scene.Chemin = scenes.path().toStdString();
+        fixture.main.scene.Nom_Scene = "renamed";
+        fixture.main.window.set_path_label(u"renamed"_s);
+        fixture.recovery->journal().wait_written();
+        const JournalEntry written = list_journals(dir.path().toStdString()).at(0);
+        QVERIFY(written.content);
+        QCOMPARE(written.content->scene.Chemin, scenes.path().toStdString());
+        QCOMPARE(written.content->scene.Nom_Scene, std::string("renamed"));
+    }
+
+    void the_journal_holds_the_image_being_drawn() {
+        const QTemporaryDir dir;
+        RecoveryFixture fixture(dir.path().toStdString());
+        fixture.main.click(u"avancer"_s);
+        fixture.main.click_led(2, 2);
+        QCOMPARE(fixture.main.scene.Image_Courante, std::int16_t{2});
+        fixture.recovery->journal().wait_written();
+        const JournalEntry written = list_journals(dir.path().toStdString()).at(0);
+        QVERIFY(written.content);
+        QCOMPARE(written.content->scene.Image_Courante, std::int16_t{2});
+        QCOMPARE(written.content->scene.cell(2, 2, 2), std::int16_t{1});
+    }
+
+    void a_steady_stream_of_changes_is_written_while_it_goes_on() {
+        const QTemporaryDir dir;
+        const FilterInPlace filter;
+        RecoveryFixture fixture(dir.path().toStdString());
+        // Changes closer together than the quiet wait, for more than twice the longest one.
+        const auto start = std::chrono::steady_clock::now();
+        for (int step = 0;
+             std::chrono::steady_clock::now() - start < RecoveryJournal::Longest_Wait * 5 / 2;
+             ++step) {
+            // Each cell lit once, so that the drawing never comes back to one written before.
+            fixture.main.click_led(First_Grid_Row + step / Grid_Columns % 6, step % Grid_Columns);
+            QTest::qWait(static_cast<int>(RecoveryJournal::Quiet_Wait.count() / 3));
+        }
+        QVERIFY2(g_commits.load() >= 1, "nothing written while the changes went on");
+    }
+
+    void a_clean_end_right_after_a_change_keeps_that_change() {
+        const QTemporaryDir dir;
+        RecoveryFixture fixture(dir.path().toStdString());
+        fixture.main.click_led(1, 1);
+        fixture.recovery->journal().wait_written();
+        fixture.main.click_led(2, 2);
+        // Exit at once, before the journal's wait is over: the end writes it first.
+        fixture.recovery->end();
+        const std::vector<JournalEntry> left = list_journals(dir.path().toStdString());
+        QCOMPARE(left.size(), std::size_t{1});
+        QVERIFY(left.at(0).content);
+        QCOMPARE(left.at(0).content->scene.cell(2, 2, 1), std::int16_t{1});
+    }
+
+    void a_journal_restored_at_start_is_not_offered_again() {
+        const QTemporaryDir dir;
+        const std::string directory = dir.path().toStdString();
+        testing_write(journal_path(directory, id_of("ended")), format_journal(left_drawing()));
+        testing_write(journal_path(directory, id_of("other")), format_journal(left_drawing()));
+        std::optional<JournalEntry> restored;
+        for (JournalEntry& entry : list_journals(directory)) {
+            if (entry.id == id_of("ended")) {
+                restored = std::move(entry);
+            }
+        }
+        QVERIFY(restored);
+        RecoveryFixture fixture(directory, {}, std::move(restored));
+        QVERIFY(fixture.looked);
+        QCOMPARE(fixture.main.scene.Nombre_Images, std::int16_t{3});
+        RecoveryOffer* offer = fixture.recovery->offer();
+        QVERIFY(offer != nullptr);
+        QCOMPARE(offer->count(), 1);
+        QVERIFY(offer->line_text(id_of("ended")).isEmpty());
+        QVERIFY(!offer->line_text(id_of("other")).isEmpty());
+    }
+
+    void a_look_removes_the_journals_kept_past_their_days() {
+        const QTemporaryDir dir;
+        const std::string directory = dir.path().toStdString();
+        const std::time_t now = std::time(nullptr);
+        const struct {
+            const char* host;
+            std::time_t when;
+            bool kept;
+        } cases[] = {{"old", now - std::time_t{Journal_Days_Kept + 1} * 24 * 60 * 60, false},
+                     {"young", now - std::time_t{Journal_Days_Kept - 1} * 24 * 60 * 60, true}};
+        for (const auto& c : cases) {
+            JournalContent content = left_drawing();
+            content.changed = c.when;
+            const std::string path = journal_path(directory, id_of(c.host));
+            testing_write(path, format_journal(content));
+            const struct utimbuf times { c.when, c.when };
+            QCOMPARE(::utime(path.c_str(), &times), 0);
+        }
+        RecoveryFixture fixture(directory);
+        QVERIFY(fixture.looked);
+        for (const auto& c : cases) {
+            QVERIFY2(QFile::exists(
+                         QString::fromStdString(journal_path(directory, id_of(c.host)))) == c.kept,
+                     c.host);
+        }
+        QVERIFY(fixture.recovery->offer() != nullptr);
+        QCOMPARE(fixture.recovery->offer()->count(), 1);
+    }
+
+    void the_journal_is_the_users_alone() {
+        const QTemporaryDir dir;
+        const mode_t mask = ::umask(022);
+        RecoveryFixture fixture(dir.path().toStdString());
+        fixture.main.click_led(1, 1);
+        fixture.recovery->journal().wait_written();
+        ::umask(mask);
+        struct stat info {};
+        QCOMPARE(
+            ::stat(journal_path(dir.path().toStdString(), fixture.recovery->journal().id()).c_str(),
+                   &info),
+            0);
+        QCOMPARE(info.st_mode & 0777, static_cast<mode_t>(0600));
+    }
+
+    void a_restored_journal_stays_until_the_windows_own_holds_it() {
+        const QTemporaryDir dir;
+        const std::string directory = dir.path().toStdString();
+        const JournalContent left = left_drawing();
+        const std::string path = journal_path(directory, id_of("ended"));
+        testing_write(path, format_journal(left));
+        testing_write(journal_path(directory, id_of("other")), format_journal(left_drawing()));
+        RecoveryFixture fixture(directory);
+        RecoveryOffer* offer = fixture.recovery->offer();
+        QVERIFY(offer != nullptr);
+        offer->restore(id_of("ended"));
+        // Offered no more, but a kill right now loses nothing: the drawing is still on the disk.
+        QCOMPARE(offer->count(), 1);
+        QVERIFY(offer->line_text(id_of("ended")).isEmpty());
+        QVERIFY(QFile::exists(QString::fromStdString(path)));
+        QVERIFY2(fixture.main.window.path_label_text().ends_with("/somewhere/else/left.scn"),
+                 fixture.main.window.path_label_text().c_str());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QString::fromStdString(path)), 2000);
+        bool own = false;
+        for (const JournalEntry& entry : list_journals(directory)) {
+            if (entry.id == fixture.recovery->journal().id()) {
+                own = true;
+                QVERIFY(entry.content);
+                QVERIFY(entry.content->scene.Motifs == left.scene.Motifs);
+                QCOMPARE(entry.content->scene.Chemin, left.scene.Chemin);
+            }
+        }
+        QVERIFY(own);
+    }
+
+    void the_offer_says_when_each_changed_and_which_are_unsaved() {
+        const QTemporaryDir dir;
+        const QTemporaryDir scenes;
+        const std::string directory = dir.path().toStdString();
+        JournalContent saved = left_drawing();
+        saved.scene.Chemin = scenes.path().toStdString();
+        saved.scene.Nom_Scene = "saved";
+        saved.changed = 1700000000;
+        QVERIFY(Sauver_Scene(saved.scene).ok());
+        JournalContent unsaved = left_drawing();
+        unsaved.changed = 1600000000;
+        // The files written now: their time is no journal's change.
+        testing_write(journal_path(directory, id_of("saved")), format_journal(saved));
+        testing_write(journal_path(directory, id_of("unsaved")), format_journal(unsaved));
+        RecoveryFixture fixture(directory);
+        RecoveryOffer* offer = fixture.recovery->offer();
+        QVERIFY(offer != nullptr);
+        const struct {
+            const char* host;
+            std::int64_t changed;
+            bool unsaved;
+        } cases[] = {{"saved", saved.changed, false}, {"unsaved", unsaved.changed, true}};
+        for (const auto& c : cases) {
+            const QString line = offer->line_text(id_of(c.host));
+            const QString when =
+                QDateTime::fromSecsSinceEpoch(c.changed).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+            QVERIFY2(line.contains(when), qPrintable(line));
+            QVERIFY2(line.contains(u"unsaved"_s) == c.unsaved, qPrintable(line));
+        }
+    }
+
+    void nothing_is_written_or_left_while_the_drawing_is_as_it_started() {
+        const QTemporaryDir dir;
+        const FilterInPlace filter;
+        RecoveryFixture fixture(dir.path().toStdString());
+        // Shown again unchanged, as navigation and playback show it.
+        fixture.main.window.set_path_label(
+            QString::fromStdString(fixture.main.window.path_label_text()));
+        fixture.recovery->journal().scene_touched();
+        fixture.recovery->journal().wait_written();
+        QTest::qWait(300);
+        QCOMPARE(g_commits.load(), 0);
+        fixture.recovery->end();
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void restoring_a_drawing_like_the_start_still_takes_its_journal() {
+        const QTemporaryDir dir;
+        const std::string directory = dir.path().toStdString();
+        // The drawing a window starts with, as a window left it untouched but for a save.
+        JournalContent blank;
+        {
+            const MainformFixture alone;
+            blank.scene = alone.scene;
+        }
+        blank.changed = 1700000000;
+        const std::string path = journal_path(directory, id_of("blank"));
+        testing_write(path, format_journal(blank));
+        RecoveryFixture fixture(directory);
+        QVERIFY(fixture.recovery->offer() != nullptr);
+        fixture.recovery->offer()->restore(id_of("blank"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QString::fromStdString(path)), 2000);
+        QCOMPARE(journal_files(dir.path()).size(), 1);
     }
 
 private:
