@@ -51,6 +51,7 @@ constexpr std::string_view Sketch_Names[] = {
     "MATRIX_CHIP_PINS",
     "MATRIX_COLUMNS_PORT",
     "MATRIX_COLUMN_IF",
+    "MATRIX_COLUMN_LEVELS",
     "MATRIX_FOR_EACH_PORT",
     "MATRIX_HOW_MANY",
     "MATRIX_HOW_MANY_",
@@ -85,6 +86,11 @@ constexpr std::string_view Sketch_Names[] = {
     "MATRIX_SCAN_CYCLES",
     "MATRIX_SHOW_PORT",
     "MATRIX_SLOT_BASE",
+    "MATRIX_OUTPUTS",
+    "MATRIX_SHIFT_CLOCK",
+    "MATRIX_SHIFT_DATA",
+    "MATRIX_SHIFT_ENABLE",
+    "MATRIX_SHIFT_LATCH",
     "MATRIX_SLOT_EXTRA",
     "MATRIX_STRING",
     "MATRIX_STRING_",
@@ -92,6 +98,7 @@ constexpr std::string_view Sketch_Names[] = {
     "MatrixPort",
     "ROW_ON",
     "ROW_PINS",
+    "bit",
     "column_levels",
     "columns",
     "columns_off",
@@ -100,13 +107,17 @@ constexpr std::string_view Sketch_Names[] = {
     "lit",
     "matrix_begin",
     "matrix_column_pins",
+    "matrix_columns",
+    "matrix_latch",
     "matrix_pin_table",
     "matrix_row_pins",
     "matrix_scan_started",
+    "matrix_shift",
     "matrix_show",
     "matrix_slot_extra",
     "player_image",
     "player_scans",
+    "outputs",
     "player_show",
     "port",
     "row",
@@ -171,13 +182,18 @@ std::string level_line(const char* macro, bool high) {
     return std::string("#define ") + macro + (high ? " HIGH\n" : " LOW\n");
 }
 
-// The sketch's text with the scan in place of its include, so that its folder needs nothing
-// else, and with its wiring.
-std::string with_scan(std::string_view sketch, const SketchWiring& wiring) {
-    std::string scan(Matrix_Scan);
+// The scan of the matrix `kind`, as the sketch's own text.
+std::string scan_of(MatrixKind kind) {
+    std::string scan(kind == MatrixKind::Hc595 ? Matrix_Hc595 : Matrix_Scan);
     replace_all(scan, Once, "");
+    return scan;
+}
+
+// The sketch's text with the scan of the matrix `kind` in place of its include, so that its
+// folder needs nothing else, and with its wiring.
+std::string with_scan(std::string_view sketch, const SketchWiring& wiring, MatrixKind kind) {
     return substitute(std::string(sketch),
-                      {{Scan_Include, scan},
+                      {{Scan_Include, scan_of(kind)},
                        {Row_On_Line, level_line("ROW_ON", wiring.rows_on_high)},
                        {Column_On_Line, level_line("COLUMN_ON", wiring.columns_on_high)},
                        {Row_Pins_Line, pins_line("ROW_PINS", wiring.rows)},
@@ -247,18 +263,18 @@ std::string sketch_array_name(const std::string& name) {
 }
 
 std::string format_arduino_sketch(const std::string& name, const std::string& array,
-                                  const SketchWiring& wiring) {
+                                  const SketchWiring& wiring, MatrixKind kind) {
     // In one pass over the template, so that no name put in is looked at again: a sketch named
     // motifs_scene_x keeps its include line and its array whole. The wiring's lines go in
     // first, with the scan, where the scene's names are not.
-    return substitute(with_scan(Player_Template, wiring),
+    return substitute(with_scan(Player_Template, wiring, kind),
                       {{Header_Include, "#include \"" + name + ".h\"\n"},
                        {Template_Name, array},
                        {Template_Macro_Prefix, array_macro_prefix(array)}});
 }
 
-std::string format_live_sketch(const SketchWiring& wiring) {
-    return with_scan(Live_Sketch, wiring);
+std::string format_live_sketch(const SketchWiring& wiring, MatrixKind kind) {
+    return with_scan(Live_Sketch, wiring, kind);
 }
 
 } // namespace motifs

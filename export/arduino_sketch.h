@@ -8,6 +8,10 @@
 
 namespace motifs {
 
+/// What the Arduino sketch drives: the matrix on twelve pins of its own, or behind two 74HC595
+/// shift registers on three.
+enum class MatrixKind { Direct, Hc595 };
+
 /// How the matrix is wired to the board, in Arduino pin numbers (D2 is 2): the README's wiring
 /// unless given otherwise.
 struct SketchWiring {
@@ -43,15 +47,18 @@ bool is_sketch_name(std::string_view name);
 std::string sketch_array_name(const std::string& name);
 
 /// The sketch NAME.ino that plays the header NAME.h (format c, its array `array`) on the
-/// matrix: board/motifs_player/motifs_player.ino with the scan of board/shared/matrix_scan.h
-/// in place of its include, so that the folder needs nothing beside its two files.
-/// The sketch's wiring is `wiring`.
+/// matrix: board/motifs_player/motifs_player.ino with the scan of the matrix `kind`
+/// (board/shared/matrix_scan.h, or matrix_hc595.h) in place of its include, so that the folder
+/// needs nothing beside its two files. The sketch's wiring is `wiring`.
 std::string format_arduino_sketch(const std::string& name, const std::string& array,
-                                  const SketchWiring& wiring = {});
+                                  const SketchWiring& wiring = {},
+                                  MatrixKind kind = MatrixKind::Direct);
 
-/// The live sketch, board/motifs_live/motifs_live.ino, with the scan in place of its include:
+/// The live sketch, board/motifs_live/motifs_live.ino, with the scan of the matrix `kind` in
+/// place of its include:
 /// what a folder of that one file needs to show what the window sends. Its text names no
 /// sketch, so any sketch name takes it.
-std::string format_live_sketch(const SketchWiring& wiring = {});
+std::string format_live_sketch(const SketchWiring& wiring = {},
+                               MatrixKind kind = MatrixKind::Direct);
 
 } // namespace motifs

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <string_view>
 
 #include <getopt.h>
 
@@ -29,6 +30,7 @@ enum LongOnly : int {
     Columns_Option,
     Row_On_Option,
     Column_On_Option,
+    Matrix_Option,
 };
 
 ParsedCommandLine wrong(std::string error) {
@@ -70,6 +72,7 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
         {"columns", required_argument, nullptr, Columns_Option},
         {"row-on", required_argument, nullptr, Row_On_Option},
         {"column-on", required_argument, nullptr, Column_On_Option},
+        {"matrix", required_argument, nullptr, Matrix_Option},
         {"help", no_argument, nullptr, Help_Option},
         {"version", no_argument, nullptr, Version_Option},
         {nullptr, 0, nullptr, 0},
@@ -190,6 +193,18 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
             }
             command.live = true;
             break;
+        case Matrix_Option: {
+            if (!once("matrix")) {
+                return wrong("option --matrix given more than once");
+            }
+            const std::string_view kind = optarg;
+            if (kind != "direct" && kind != "hc595") {
+                return wrong("unknown matrix " + option_value_shown(optarg) +
+                             "; the matrices are direct and hc595");
+            }
+            options.matrix = kind == "hc595" ? MatrixKind::Hc595 : MatrixKind::Direct;
+            break;
+        }
         // The first of --help and --version asked for answers, once the whole line is judged:
         // a wrong option after it is still a wrong line.
         case Help_Option:
@@ -211,6 +226,10 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
     const bool wiring_given = std::any_of(given.begin(), given.end(), [](const std::string& name) {
         return name == "rows" || name == "columns" || name == "row-on" || name == "column-on";
     });
+    if (wiring_given && options.matrix == MatrixKind::Hc595) {
+        return wrong("options --rows, --columns, --row-on and --column-on are for the matrix "
+                     "direct: behind two 74HC595 the board's pins are fixed");
+    }
     if (wiring_given && options.format != Format::Arduino) {
         return wrong(std::string("options --rows, --columns, --row-on and --column-on are for the "
                                  "format arduino, not ") +
@@ -255,6 +274,7 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
          "c, json, gif and arduino"},
         {"scale", {Format::Png, Format::Gif}, "png and gif"},
         {"grid", {Format::Png}, "png"},
+        {"matrix", {Format::Arduino}, "arduino"},
     };
     for (const FormatOption& format_option : format_options) {
         const bool is_given =
@@ -305,6 +325,8 @@ std::string help_text() {
            "                     window sends (motifs --board), in FOLDER, " +
            Live_Sketch_Folder + "/ unless\n" +
            "                     given; it takes no scene\n"
+           "      --matrix=KIND  arduino: the matrix the sketch drives, direct (twelve\n"
+           "                     pins, the default) or hc595 (two 74HC595 on D10, D11, D13)\n"
            "  -o, --output=FILE  write the output of the single SCENE to FILE;\n"
            "                     with FILE -, write it to standard output; a FILE\n"
            "                     such as /dev/stdout or /dev/fd/N writes to that descriptor\n"

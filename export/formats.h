@@ -53,6 +53,7 @@ struct ExportOptions {
     int grid_columns = 0;                  // png: images a row of the sheet; 0: all in one row
     std::string program = "motifs-export"; // c: the program the header says wrote it
     SketchWiring wiring;                   // arduino: the matrix's pins and levels
+    MatrixKind matrix{};                   // arduino: the matrix the sketch drives, Direct
 };
 
 /// The bytes of `scene` in the chosen format; `scene_path` gives the C array its default name.

@@ -54,7 +54,7 @@ int main(int argc, char* argv[]) {
     int status = motifs::Exit_Success;
     if (command.live &&
         !motifs::export_live_sketch(command.output.value_or(motifs::Live_Sketch_Folder), writer,
-                                    command.options.wiring)) {
+                                    command.options.wiring, command.options.matrix)) {
         status = motifs::Exit_Bad_Input;
     }
     for (const std::string& input : command.inputs) {

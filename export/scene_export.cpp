@@ -266,7 +266,7 @@ void report_error(const std::string& reason) {
 }
 
 bool export_live_sketch(const std::string& folder, ObjectFileWriter& writer,
-                        const SketchWiring& wiring) {
+                        const SketchWiring& wiring, MatrixKind matrix) {
     if (folder == Standard_Output || open_descriptor_named(folder)) {
         report_error(folder, 0,
                      "the live sketch is a sketch folder, which " +
@@ -285,7 +285,7 @@ bool export_live_sketch(const std::string& folder, ObjectFileWriter& writer,
         report_error(folder, 0, found.reason);
         return false;
     }
-    return write_sketch(place, folder, {{name + ".ino", format_live_sketch(wiring)}},
+    return write_sketch(place, folder, {{name + ".ino", format_live_sketch(wiring, matrix)}},
                         "the live sketch", writer);
 }
 
@@ -412,7 +412,8 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
         return write_sketch(
             *folder, output,
             {{name + ".h", bytes},
-             {name + ".ino", format_arduino_sketch(name, options.name, options.wiring)}},
+             {name + ".ino",
+              format_arduino_sketch(name, options.name, options.wiring, options.matrix)}},
             found, writer);
     }
     if (output_descriptor) {

@@ -1,10 +1,11 @@
 // board-sim: runs a sketch's ELF on a simulated AVR and reports what its 6x6 matrix shows,
-// rebuilt from the pins by the matrix model (matrix_model.h); with --pty a UART is joined to a
-// pseudo-terminal (pty_bridge.h).
+// rebuilt from the pins by the matrix model (matrix_model.h), or with --matrix hc595 from two
+// 74HC595's outputs (shift_register_model.h); with --pty a UART is joined to a pseudo-terminal
+// (pty_bridge.h).
 //
 //   board-sim [--pty] [--ms N] [--realtime] [--mcu NAME] [--frequency HZ] [--uart N]
 //             [--counter ADDRESS|none] [--rows PINS] [--columns PINS] [--rows-on high|low]
-//             [--columns-on high|low] ELF
+//             [--columns-on high|low] [--matrix direct|hc595] ELF
 //
 // The usage text below lists the report's lines.
 #include <array>
@@ -33,6 +34,7 @@ extern "C" {
 
 #include "matrix_model.h"
 #include "pty_bridge.h"
+#include "shift_register_model.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // simavr keeps its IRQ tables and their names to the end of the process, even past
@@ -48,16 +50,19 @@ using motifs::board::MatrixModel;
 using motifs::board::MatrixWiring;
 using motifs::board::PortPin;
 using motifs::board::PtyBridge;
+using motifs::board::ShiftRegisterPair;
 
 constexpr const char* Usage =
     "Usage: board-sim [--pty] [--ms N] [--realtime] [--mcu NAME] [--frequency HZ] [--uart N]\n"
     "                 [--counter ADDRESS|none] [--rows PINS] [--columns PINS] [--rows-on "
     "high|low]\n"
-    "                 [--columns-on high|low] FIRMWARE.elf\n"
+    "                 [--columns-on high|low] [--matrix direct|hc595] FIRMWARE.elf\n"
     "Runs FIRMWARE on a simulated AVR (atmega328p at 16000000 Hz unless given) and reports\n"
     "what its 6x6 matrix shows. PINS are six port pins, row 1 or column 0 first, such as\n"
     "PD2,PD3,PD4,PD5,PD6,PD7 (the rows unless given) and PB0,PB1,PB2,PB3,PB4,PB5 (the\n"
-    "columns); rows on high, columns on low unless given. Times are simulated ns since reset:\n"
+    "columns); rows on high, columns on low unless given. With --matrix hc595 the matrix is\n"
+    "behind two 74HC595 on PB3 (SER), PB5 (SRCLK), PB2 (RCLK) and PB1 (OE, pulled up), rows\n"
+    "on the first chip's QA..QF, columns on the second's. Times are simulated ns since reset:\n"
     "  pty PATH                     --pty: UART N (0 unless given) is joined to PATH (raw)\n"
     "  serial T BYTE                a byte the board sent on the UART (decimal)\n"
     "  received T COUNT             --pty: COUNT bytes the host wrote, queued for the UART\n"
@@ -118,6 +123,7 @@ struct Options {
     char uart = '0';
     std::uint16_t counter = 0x84; // TCNT1L on the ATmega328P, 168, 2560 and 32U4
     MatrixWiring wiring = motifs::board::uno_wiring();
+    bool hc595 = false;
     const char* elf = nullptr;
 };
 
@@ -208,6 +214,12 @@ std::optional<Options> parse(int argc, char** argv) {
             if (!parse_level(argv[++i], options.wiring.columns_on_high)) {
                 return std::nullopt;
             }
+        } else if (arg == "--matrix" && has_value) {
+            const std::string_view kind = argv[++i];
+            if (kind != "direct" && kind != "hc595") {
+                return std::nullopt;
+            }
+            options.hc595 = kind == "hc595";
         } else if (!arg.starts_with("-") && options.elf == nullptr) {
             options.elf = argv[i];
         } else {
@@ -224,6 +236,7 @@ struct Board {
     avr_t* avr;
     std::uint16_t counter; // the data address of the scan timer's counter (its low byte), or 0
     MatrixModel* matrix;
+    ShiftRegisterPair* shift; // the 74HC595 pair between the pins and the matrix, or null
     std::FILE* report;
     PtyBridge* pty;
 };
@@ -271,6 +284,16 @@ struct PortWatch {
 void on_port(avr_irq_t*, std::uint32_t value, void* param) {
     const auto* watch = static_cast<const PortWatch*>(param);
     const std::uint64_t cycle = watch->board->avr->cycle;
+    if (ShiftRegisterPair* shift = watch->board->shift) {
+        if (watch->direction) {
+            shift->direction_written(cycle, watch->port, static_cast<std::uint8_t>(value),
+                                     slot_start(watch->board->avr, watch->board->counter));
+        } else {
+            shift->port_written(cycle, watch->port, static_cast<std::uint8_t>(value),
+                                slot_start(watch->board->avr, watch->board->counter));
+        }
+        return;
+    }
     if (watch->direction) {
         watch->board->matrix->direction_written(cycle, watch->port,
                                                 static_cast<std::uint8_t>(value));
@@ -325,18 +348,43 @@ int main(int argc, char** argv) {
     avr_load_firmware(avr, &firmware);
     avr->frequency = options->frequency;
 
-    MatrixModel matrix(options->wiring, [&](const motifs::board::ScanShown& scan) {
+    // Behind the shift registers the matrix is on their outputs, here the bits of two ports of
+    // no chip: the first chip's on Y, the second's on Z, driving while OE is low.
+    MatrixWiring wiring = options->wiring;
+    if (options->hc595) {
+        for (int i = 0; i < 6; ++i) {
+            wiring.rows[static_cast<std::size_t>(i)] = {'Y', i};
+            wiring.columns[static_cast<std::size_t>(i)] = {'Z', i};
+        }
+    }
+    MatrixModel matrix(wiring, [&](const motifs::board::ScanShown& scan) {
         std::fprintf(report, "frame %llu %llu %d %d %d %d %d %d\n",
                      static_cast<unsigned long long>(avr_cycles_to_nsec(avr, scan.cycle)),
                      static_cast<unsigned long long>(scan.cycle), scan.rows[0], scan.rows[1],
                      scan.rows[2], scan.rows[3], scan.rows[4], scan.rows[5]);
     });
+    ShiftRegisterPair shift(motifs::board::ShiftPins{},
+                            [&matrix](std::uint64_t cycle, std::uint8_t first, std::uint8_t second,
+                                      bool driven, std::uint64_t slot) {
+                                // Outputs off (OE high) light nothing, as pins left inputs.
+                                matrix.direction_written(cycle, 'Y', driven ? 0xff : 0);
+                                matrix.direction_written(cycle, 'Z', driven ? 0xff : 0);
+                                matrix.port_written(cycle, 'Y', first, slot);
+                                matrix.port_written(cycle, 'Z', second, slot);
+                            });
     PtyBridge pty;
-    Board board{avr, options->counter, &matrix, report, options->pty ? &pty : nullptr};
+    Board board{avr,     options->counter,
+                &matrix, options->hc595 ? &shift : nullptr,
+                report,  options->pty ? &pty : nullptr};
     // Every port the wiring uses, its output and its direction register.
+    const motifs::board::ShiftPins shift_pins;
+    const std::array<PortPin, 6> shift_ports{shift_pins.data,   shift_pins.clock, shift_pins.latch,
+                                             shift_pins.enable, shift_pins.data,  shift_pins.data};
     std::vector<PortWatch> watches;
     watches.reserve(24);
-    for (const auto* pins : {&options->wiring.rows, &options->wiring.columns}) {
+    for (const auto* pins : options->hc595
+                                ? std::vector{&shift_ports}
+                                : std::vector{&options->wiring.rows, &options->wiring.columns}) {
         for (const PortPin& pin : *pins) {
             bool seen = false;
             for (const PortWatch& watch : watches) {

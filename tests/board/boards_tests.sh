@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every board of the Arduino core, in every CPU/clock variant of boards.txt, with both sketches:
+# Every board of the Arduino core, in every CPU/clock variant of boards.txt, with both sketches
+# for each matrix (direct, hc595):
 # each builds with arduino-mk, with warnings as errors, and with arduino-builder as the IDE
 # builds it, or stops each of these builds with the one sentence of its chip or clock. One case
 # per ctest test.
@@ -29,6 +30,8 @@ player_runs() { [[ $1 == atmega328p || $1 == atmega168 || $1 == atmega2560 || $1
     $1 == atmega32u4 ]]; }
 # The 32U4's serial port is USB, at any clock; a UART makes 115200 baud only at 16 MHz.
 live_runs() { player_runs "$1" && [[ $2 == 16000000L || $1 == atmega32u4 ]]; }
+# The chips the shift registers' scan runs on (its pins are the 328P's and 168's port B).
+hc595_runs() { [[ $1 == atmega328p || $1 == atmega168 ]]; }
 
 # pins_arduino.h's table TABLE for VARIANT on MCU, its entries one a line, as written (PD,
 # _BV(2)...).
@@ -82,15 +85,21 @@ case_pins() {
     echo "the pins of every variant checked:$seen($checked pins)"
 }
 
-# build_one TAG CPU MCU F_CPU SKETCH: one line of the table, "TAG CPU SKETCH built|refused ...".
+# build_one TAG CPU MCU F_CPU SKETCH MATRIX: one line of the table,
+# "TAG CPU SKETCH MATRIX built|refused ...".
 build_one() {
-    local tag=$1 cpu=$2 mcu=$3 f_cpu=$4 sketch=$5 dir name
-    name=${sketch}_${tag}_${cpu//[^A-Za-z0-9]/_}
+    local tag=$1 cpu=$2 mcu=$3 f_cpu=$4 sketch=$5 matrix=$6 dir name
+    name=${sketch}_${matrix}_${tag}_${cpu//[^A-Za-z0-9]/_}
     dir=$work/$name
     mkdir -p "$dir"
     if [[ $sketch == player ]]; then
-        "$program" -f arduino -o "$dir" "$top/docs/vague.scn" 2>"$dir.err" || {
-            echo "$tag $cpu $sketch export-failed $(head -c 200 "$dir.err")"
+        "$program" -f arduino --matrix "$matrix" -o "$dir" "$top/docs/vague.scn" 2>"$dir.err" || {
+            echo "$tag $cpu $sketch $matrix export-failed $(head -c 200 "$dir.err")"
+            return
+        }
+    elif [[ $matrix != direct ]]; then
+        "$program" -f arduino --live --matrix "$matrix" -o "$dir" 2>"$dir.err" || {
+            echo "$tag $cpu $sketch $matrix export-failed $(head -c 200 "$dir.err")"
             return
         }
     else
@@ -110,7 +119,7 @@ build_one() {
     local error
     if bash "$here/sketch_build.sh" "$dir" "$name" 32768 2048 "$tag" "$cpu" >"$dir.log" 2>&1; then
         [[ $ide == built ]] || error="arduino-builder: $(grep -m1 'error' "$dir.ide.log")"
-        echo "$tag $cpu $sketch built${error:+ but $error}"
+        echo "$tag $cpu $sketch $matrix built${error:+ but $error}"
     else
         # The first error the compiler gave, whatever else followed.
         error=$(grep -m1 -o 'error: #error .*' "$dir.log" || grep -m1 'error' "$dir.log" || true)
@@ -119,7 +128,7 @@ build_one() {
         if [[ $ide == built || $ide_error != "$error" ]]; then
             error+=" but arduino-builder: ${ide_error:-$ide}"
         fi
-        echo "$tag $cpu $sketch refused ${error:-no error}"
+        echo "$tag $cpu $sketch $matrix refused ${error:-no error}"
     fi
 }
 
@@ -127,18 +136,21 @@ case_table() {
     export -f build_one
     export work top here program
     bash "$here/arduino_boards.sh" | while read -r tag cpu mcu f_cpu _; do
-        echo "$tag $cpu $mcu $f_cpu player"
-        echo "$tag $cpu $mcu $f_cpu live"
+        for matrix in direct hc595; do
+            echo "$tag $cpu $mcu $f_cpu player $matrix"
+            echo "$tag $cpu $mcu $f_cpu live $matrix"
+        done
     done >boards
     # At most four builds at once; each takes about a second.
     xargs -P 4 -L 1 bash -c 'build_one "$@"' _ <boards | sort >table
     local tag cpu mcu f_cpu sketch outcome rest bad=0 built=0 refused=0
-    while read -r tag cpu mcu f_cpu sketch; do
-        read -r _ _ _ outcome rest < <(grep "^$tag $cpu $sketch " table)
+    while read -r tag cpu mcu f_cpu sketch matrix; do
+        read -r _ _ _ _ outcome rest < <(grep "^$tag $cpu $sketch $matrix " table)
         local want=refused
         if [[ $sketch == player ]] && player_runs "$mcu"; then want=built; fi
         if [[ $sketch == live ]] && live_runs "$mcu" "$f_cpu"; then want=built; fi
-        printf '%-20s %-16s %-11s %-10s %-7s %s\n' "$tag" "$cpu" "$mcu" "${f_cpu%L}" "$sketch" \
+        if [[ $matrix == hc595 ]] && ! hc595_runs "$mcu"; then want=refused; fi
+        printf '%-20s %-16s %-11s %-10s %-7s %-7s %s\n' "$tag" "$cpu" "$mcu" "${f_cpu%L}" "$sketch" "$matrix" \
             "$outcome${rest:+: ${rest#*#error }}"
         if [[ $outcome != "$want" || $rest == *"but arduino-builder"* ]]; then
             echo "  expected $want, the same with arduino-mk and arduino-builder: $rest" >&2
@@ -148,6 +160,8 @@ case_table() {
             [[ $rest == *"#error"* ]] || { echo "  refused without a sentence: $rest" >&2; ((++bad)); }
             case $mcu in
             atmega8) [[ $rest == *"ATmega8 "* ]] ;;
+            atmega2560 | atmega1280) [[ $matrix == hc595 && $rest == *"Mega"* ]] ;;
+            atmega32u4) [[ $matrix == hc595 && $rest == *"ATmega32U4"* ]] ;;
             attiny85) [[ $rest == *"ATtiny85"* ]] ;;
             *) [[ $rest == *"115200 baud"* ]] ;;
             esac || { echo "  the sentence does not name the chip or clock: $rest" >&2; ((++bad)); }

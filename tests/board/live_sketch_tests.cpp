@@ -113,6 +113,7 @@ struct LiveBoard {
     // D2..D7 and D8..D13 as port pins on its variant.
     const char* rows = "PD2,PD3,PD4,PD5,PD6,PD7";
     const char* columns = "PB0,PB1,PB2,PB3,PB4,PB5";
+    const char* matrix = "direct"; // board-sim's --matrix: how the sketch drives it
 };
 
 std::ostream& operator<<(std::ostream& out, const LiveBoard& board) {
@@ -123,9 +124,9 @@ class LiveSketch : public ::testing::TestWithParam<LiveBoard> {
 protected:
     void SetUp() override {
         m_board = std::make_unique<SimulatedBoard>(
-            GetParam().elf,
-            std::vector<std::string>{"--pty", "--mcu", GetParam().mcu, "--rows", GetParam().rows,
-                                     "--columns", GetParam().columns});
+            GetParam().elf, std::vector<std::string>{
+                                "--pty", "--mcu", GetParam().mcu, "--rows", GetParam().rows,
+                                "--columns", GetParam().columns, "--matrix", GetParam().matrix});
         m_port = open_raw(m_board->pty());
         ASSERT_GE(m_port, 0) << m_board->pty();
     }
@@ -322,7 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LiveBoard{"nano_168", MOTIFS_LIVE_168_ELF, "atmega168"},
                       // UART0 of four, on its own vector.
                       LiveBoard{"mega_2560", MOTIFS_LIVE_MEGA_ELF, "atmega2560",
-                                "PE4,PE5,PG5,PE3,PH3,PH4", "PH5,PH6,PB4,PB5,PB6,PB7"}),
+                                "PE4,PE5,PG5,PE3,PH3,PH4", "PH5,PH6,PB4,PB5,PB6,PB7"},
+                      LiveBoard{"uno_hc595", MOTIFS_LIVE_HC595_ELF, "atmega328p",
+                                "PD2,PD3,PD4,PD5,PD6,PD7", "PB0,PB1,PB2,PB3,PB4,PB5", "hc595"}),
     [](const ::testing::TestParamInfo<LiveBoard>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -69,6 +69,7 @@ struct PlayerCase {
     int interval_ms;
     bool inverted_levels = false; // rows active low and columns active high
     Board board{};
+    bool hc595 = false; // behind two 74HC595 (--matrix hc595), not on twelve pins
     // Other wiring: motifs-export's options, and the port pins they name on the board.
     const char* wiring = "";
     const char* rows = nullptr;
@@ -171,7 +172,8 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
         write_scene(scene, player.images);
     }
     const std::filesystem::path sketch = m_work / player.name;
-    ASSERT_EQ(run(std::string(MOTIFS_EXPORT) + " -f arduino --interval " +
+    const std::string matrix = player.hc595 ? "hc595" : "direct";
+    ASSERT_EQ(run(std::string(MOTIFS_EXPORT) + " -f arduino --matrix " + matrix + " --interval " +
                   std::to_string(player.interval_ms) + " " + player.wiring + " -o " +
                   quoted(sketch) + " " + quoted(scene)),
               0);
@@ -210,6 +212,7 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
     const std::uint64_t interval_ns = static_cast<std::uint64_t>(player.interval_ms) * 1'000'000;
     const std::uint64_t pass_ns = interval_ns * images.size();
     std::vector<std::string> arguments = levels;
+    arguments.insert(arguments.end(), {"--matrix", matrix});
     arguments.insert(arguments.end(), {"--mcu", on.mcu, "--frequency", std::to_string(on.frequency),
                                        "--rows", player.rows ? player.rows : on.rows, "--columns",
                                        player.columns ? player.columns : on.columns});
@@ -256,8 +259,9 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
                 static_cast<unsigned long long>(summary.latency.most),
                 static_cast<unsigned long long>(summary.ghost_ns));
     expect_exact_scan(summary, cycles_a_ms);
-    // The scan blanks the columns before it switches rows with one write of port D, so on a
-    // cycle-exact board nothing at all shows out of its row; a switch without the blank shows
+    // The scan blanks the columns before it switches rows with one write of port D (behind the
+    // shift registers, one latch switches both), so on a cycle-exact board nothing at all shows
+    // out of its row; a switch without the blank shows
     // the last row's columns in the next for some 800 ns, which a bound of microseconds misses.
     EXPECT_EQ(board.summary().ghost_ns, 0u) << "an LED lit out of its row";
 }
@@ -308,6 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
             100,
             true,
             {},
+            false,
             "--rows 14,15,16,17,18,19 --columns 2,3,4,5,6,7 --row-on low --column-on high",
             "PC0,PC1,PC2,PC3,PC4,PC5",
             "PD2,PD3,PD4,PD5,PD6,PD7"},
@@ -317,6 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                    150,
                    false,
                    Mega_2560,
+                   false,
                    "--rows 53,22,30,13,69,41 --columns 50,62,44,37,4,15",
                    "PB0,PA0,PC7,PB7,PK7,PG0",
                    "PB3,PK0,PL5,PC0,PG5,PJ0"},
@@ -325,7 +331,25 @@ INSTANTIATE_TEST_SUITE_P(
             {{32, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 32}, {0, 0, 0, 0, 0, 1}},
             100,
             true,
-            Lilypad_Usb}),
+            Lilypad_Usb},
+        // Behind two shift registers: each corner of each chip's outputs, both levels, every
+        // chip and clock.
+        PlayerCase{
+            "corners_hc595",
+            {{32, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 32}, {0, 0, 0, 0, 0, 1}},
+            100,
+            false,
+            {},
+            true},
+        PlayerCase{
+            "corners_inverted_hc595_nano_168",
+            {{32, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 32}, {0, 0, 0, 0, 0, 1}},
+            100,
+            true,
+            Nano_168,
+            true},
+        PlayerCase{"vague_hc595_pro_8_mhz", {}, 150, false, Pro_8_Mhz, true},
+        PlayerCase{"hundred_hc595", hundred_images(), 100, false, {}, true}),
     [](const ::testing::TestParamInfo<PlayerCase>& param) {
         return std::string(param.param.name);
     });

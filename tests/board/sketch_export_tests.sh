@@ -158,7 +158,8 @@ case_refuses() {
 case_own_names() {
     local name names
     names=$(grep -ohE '(#define|uint8_t|uint16_t|void|bool) +[A-Za-z_][A-Za-z0-9_]*' \
-        "$top/board/motifs_player/motifs_player.ino" "$top/board/shared/matrix_scan.h" |
+        "$top/board/motifs_player/motifs_player.ino" "$top/board/shared/matrix_scan.h" \
+        "$top/board/shared/matrix_hc595.h" |
         awk '{ print $NF }' | sort -u)
     [[ $names == *matrix_show* && $names == *ROW_PINS* ]] || fail "the sketch's names not found"
     # A sketch's name that ends as one the header makes of its array (NAME_row, NAME_COUNT,
@@ -166,11 +167,15 @@ case_own_names() {
     # stems are tried too.
     local stems
     stems=$(sed -n 's/_row$//p; s/_COUNT$//p; s/_INTERVAL_MS$//p' <<<"$names")
+    [[ $names == *matrix_latch* ]] || fail "the shift registers' names not found"
     for name in $names $stems; do
-        run -f arduino -o "$name" vague.scn
-        expect_status 0 "-o $name"
-        bash "$top/tests/board/sketch_build.sh" --warnings-only "$name" "$name" ||
-            fail "the sketch in $name/ does not build"
+        for matrix in direct hc595; do
+            rm -rf "$name"
+            run -f arduino --matrix $matrix -o "$name" vague.scn
+            expect_status 0 "--matrix $matrix -o $name"
+            bash "$top/tests/board/sketch_build.sh" --warnings-only "$name" "$name" ||
+                fail "the sketch in $name/ for --matrix $matrix does not build"
+        done
     done
 }
 

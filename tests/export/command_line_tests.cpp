@@ -121,6 +121,17 @@ TEST(CommandLine, RefusesAWrongCommandLineSayingWhatIsWrong) {
          "--grid takes a whole number from 1 to 100, not '0'"},
         {{"-f", "png", "--grid", "101", "vague.scn"},
          "--grid takes a whole number from 1 to 100, not '101'"},
+        {{"-f", "c", "--matrix", "hc595", "vague.scn"},
+         "option --matrix is for the format arduino, not c"},
+        {{"-f", "arduino", "--matrix", "HC595", "vague.scn"},
+         "unknown matrix 'HC595'; the matrices are direct and hc595"},
+        {{"-f", "arduino", "--matrix", "", "vague.scn"},
+         "unknown matrix ''; the matrices are direct and hc595"},
+        {{"-f", "arduino", "--matrix", "hc595", "--matrix", "direct", "vague.scn"},
+         "option --matrix given more than once"},
+        {{"-f", "arduino", "--matrix", "hc595", "--rows", "14,15,16,17,18,19", "vague.scn"},
+         "options --rows, --columns, --row-on and --column-on are for the matrix direct: behind "
+         "two 74HC595 the board's pins are fixed"},
         // A value that could forge the message is quoted as a file name is.
         {{"-f", "png\nmotifs-export: fine", "vague.scn"},
          "unknown format 'png'$'\\n''motifs-export: fine'" + Formats},
@@ -143,13 +154,14 @@ struct Accepted {
 };
 
 ExportOptions with(Format format, int interval = Interval_Default, int scale = Scale_Default,
-                   int grid = 0, std::string name = {}) {
+                   int grid = 0, std::string name = {}, MatrixKind matrix = {}) {
     ExportOptions options;
     options.format = format;
     options.interval_ms = interval;
     options.scale = scale;
     options.grid_columns = grid;
     options.name = std::move(name);
+    options.matrix = matrix;
     return options;
 }
 
@@ -191,6 +203,21 @@ TEST(CommandLine, ReadsOptionsAndScenesInAnyOrder) {
          {},
          with(Format::Png, Interval_Default, Scale_Default, 1)},
         {{"-f", "ldata", "x.scn"}, Action::Convert, {"x.scn"}},
+        {{"-f", "arduino", "--matrix", "direct", "x.scn"},
+         Action::Convert,
+         {"x.scn"},
+         {},
+         with(Format::Arduino)},
+        {{"--matrix=hc595", "-f", "arduino", "x.scn"},
+         Action::Convert,
+         {"x.scn"},
+         {},
+         with(Format::Arduino, Interval_Default, Scale_Default, 0, {}, MatrixKind::Hc595)},
+        {{"-f", "arduino", "--live", "--matrix", "hc595"},
+         Action::Convert,
+         {},
+         {},
+         with(Format::Arduino, Interval_Default, Scale_Default, 0, {}, MatrixKind::Hc595)},
         // --help and --version need no scene; the first asked for answers, and the options
         // beside them are read as ever.
         {{"--help"}, Action::Help},
@@ -222,6 +249,7 @@ TEST(CommandLine, ReadsOptionsAndScenesInAnyOrder) {
         EXPECT_EQ(command.options.scale, row.options.scale);
         EXPECT_EQ(command.options.grid_columns, row.options.grid_columns);
         EXPECT_EQ(command.options.name, row.options.name);
+        EXPECT_EQ(command.options.matrix, row.options.matrix);
     }
 }
 
