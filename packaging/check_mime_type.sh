@@ -145,8 +145,13 @@ printf ':100000000C9434000C9446000C9446000C944600B8\r\n:00000001FF\r\n' >"$besid
 printf ':10000000\n' >"$beside/wave"
 printf '0 \r\n1 \r\n' >"$beside/rows.txt"
 printf '1\r\n2\r\n3\r\n' >"$beside/list.txt"
+# Digits one a line, of which the third is neither 0 nor 1, as no scene's is.
+printf '3\n1\n4\n1\n5\n9\n' >"$beside/digits.txt"
+# A scene's lines, but after a line of text: a scene begins with its count.
+printf 'cells\r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n' >"$beside/cells.log"
 printf '3\n0 apples\n' >"$beside/fruit"
 printf '12.5\n' >"$beside/version"
+printf -- '-5 dB\n' >"$beside/gain.txt"
 printf '6 x 6 LEDs\n' >"$beside/notes.txt"
 printf '1. Wire the rows\n2. Flash\n' >"$beside/steps.md"
 printf '// 6 x 6\nvoid setup() {}\nvoid loop() {}\n' >"$beside/wave.ino"

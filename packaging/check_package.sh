@@ -16,6 +16,8 @@
 #                                                   clone of SOURCE_DIR's last commit, made at
 #                                                   another path and another time with the same
 #                                                   configuration, are the same bytes
+#   check_package.sh dated-rcc RCC SOURCE_DIR       the icon compiled as the build compiles it
+#                                                   is the same bytes whatever the file's date
 #   check_package.sh needs-maintainer CPACK_CONFIG MAINTAINER
 #                                                   cpack refuses a .deb without a maintainer
 set -euo pipefail
@@ -267,6 +269,24 @@ check_clones() {
     echo "A clone at another path, built $((SECONDS - started)) seconds later, made the same .deb."
 }
 
+# rcc stores each file's modification time, which is the checkout's: run as the build runs it,
+# outside a git checkout, it must take the release's date instead, whenever the file was touched.
+check_dated_rcc() {
+    local rcc=$1 source=$2 moment
+    unset SOURCE_DATE_EPOCH
+    cp "$source/packaging/org.motifs.motifs.svg" "$scratch/icon.svg"
+    printf '<!DOCTYPE RCC><RCC version="1.0">\n<qresource prefix="/icons"><file>icon.svg</file></qresource>\n</RCC>\n' \
+        >"$scratch/icons.qrc"
+    for moment in 1000000000 2000000000; do
+        touch -d "@$moment" "$scratch/icon.svg"
+        cmake -DRCC="$rcc" -DGIT= -DSOURCE_DIR="$scratch" -DFALLBACK=1797940800 \
+            -DOUTPUT="$scratch/$moment.cpp" -DQRC="$scratch/icons.qrc" -DNAME=icons \
+            -P "$source/packaging/dated_rcc.cmake" || fail "dated_rcc.cmake failed"
+    done
+    cmp "$scratch/1000000000.cpp" "$scratch/2000000000.cpp" ||
+        fail "the icon compiled differs with the file's date"
+}
+
 case ${1-} in
 metadata) check_metadata "${@:2}" ;;
 install) check_install "$2" ;;
@@ -274,5 +294,6 @@ deb) check_deb "$2" "$3" ;;
 needs-maintainer) check_needs_maintainer "$2" "$3" ;;
 reproducible) check_reproducible "$2" "$3" ;;
 clones) check_clones "$2" "$3" ;;
+dated-rcc) check_dated_rcc "$2" "$3" ;;
 *) fail "unknown check '${1-}'" ;;
 esac

@@ -97,6 +97,10 @@ version_without_display)
     [[ $(head -n 1 "$work/stdout") == "motifs $version" ]] || fail "version line"
     [[ $(sed -n 2p "$work/stdout") == "Copyright (C) "[0-9]*" The motifs developers" ]] ||
         fail "no copyright line"
+    # The years and the holders are those of the licence the package ships.
+    licence=$(grep -m 1 '^Copyright (c) ' "$(dirname "$0")/../../LICENSE")
+    [[ $(sed -n 2p "$work/stdout") == "Copyright (C) ${licence#Copyright (c) }" ]] ||
+        fail "the copyright line is not the licence's: $licence"
     [[ $(sed -n 3p "$work/stdout") == "License MIT: "* ]] || fail "no licence line"
     (($(wc -l <"$work/stdout") == 5)) || fail "not five lines"
     [[ ! -s $work/stderr ]] || fail "wrote to standard error"

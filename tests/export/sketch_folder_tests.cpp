@@ -217,5 +217,117 @@ TEST(SketchFolder, ARunEndedAtEachCallIsTidiedByTheNext) {
     }
 }
 
+// The scene kept in the sketch folder under either of the sketch's own names: the run refuses,
+// before the folder is replaced, and the scene stays.
+TEST(SketchFolder, ASceneNamedAsEitherFileOfTheSketchIsRefused) {
+    for (const char* file : {"wave.ino", "wave.h"}) {
+        SCOPED_TRACE(file);
+        TempDir root;
+        ASSERT_EQ(::mkdir(root.file("wave").c_str(), 0755), 0);
+        const std::string scene = root.file("wave/") + file;
+        const std::string bytes = format_scene_file(scene_lit_at(2));
+        write_file(scene, bytes);
+        ::testing::internal::CaptureStderr();
+        const bool written = export_sketch(scene, root.file("wave"));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(written);
+        EXPECT_NE(said.find("would replace the scene file"), std::string::npos) << said;
+        EXPECT_EQ(read_file(scene), bytes);
+        EXPECT_EQ(list_directory(root.path()), "wave\n");
+    }
+}
+
+// A file system without the exchange, or without hard links (FAT on a card or a stick): the
+// sketch is still written, the other way, and the folder keeps the user's files.
+struct Lacking {
+    const char* call;
+    int error;
+};
+const Lacking* g_lacking = nullptr;
+std::size_t g_lacking_count = 0;
+
+int lacking_filter(const char* call) {
+    for (std::size_t i = 0; i < g_lacking_count; ++i) {
+        if (std::strcmp(call, g_lacking[i].call) == 0) {
+            return g_lacking[i].error;
+        }
+    }
+    return 0;
+}
+
+TEST(SketchFolder, AFileSystemWithoutTheExchangeOrLinksStillGetsTheSketch) {
+    const Lacking no_exchange[] = {{"renameat2", EINVAL}};
+    const Lacking no_links[] = {{"linkat", EPERM}, {"open_tmpfile", EOPNOTSUPP}};
+    const struct {
+        const char* name;
+        const Lacking* lacking;
+        std::size_t count;
+    } table[] = {
+        {"no exchange", no_exchange, std::size(no_exchange)},
+        {"no hard links", no_links, std::size(no_links)},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        Sketch sketch(false);
+        g_lacking = row.lacking;
+        g_lacking_count = row.count;
+        ::testing::internal::CaptureStderr();
+        system_calls::set_filter(lacking_filter);
+        const bool written = export_sketch(sketch.root.file("new.scn"), sketch.folder);
+        system_calls::set_filter(nullptr);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(written) << said;
+        EXPECT_EQ(sketch.state(false, false), "new");
+        EXPECT_EQ(sketch.leftovers(), "");
+    }
+}
+
+// Another folder put in the sketch folder's place before each system call of the run in turn,
+// as another program might: whichever folder the run finds, no file of the other is lost.
+struct Replaced {
+    int replace_at = 0;
+    int calls = 0;
+    std::string folder;
+};
+Replaced g_replaced;
+
+int replacing_filter(const char* /*call*/) {
+    if (++g_replaced.calls == g_replaced.replace_at) {
+        const std::string& folder = g_replaced.folder;
+        if (::rename(folder.c_str(), (folder + ".moved").c_str()) != 0 ||
+            ::mkdir(folder.c_str(), 0755) != 0) {
+            ADD_FAILURE() << "the replacement failed: " << std::strerror(errno);
+        }
+        write_file(folder + "/mine.txt", "mine\n");
+    }
+    return 0;
+}
+
+TEST(SketchFolder, AFolderPutInItsPlaceMidWayKeepsItsFiles) {
+    int calls = 0;
+    {
+        Sketch sketch(false);
+        g_replaced = {0, 0, sketch.folder};
+        system_calls::set_filter(replacing_filter);
+        EXPECT_TRUE(export_sketch(sketch.root.file("new.scn"), sketch.folder));
+        system_calls::set_filter(nullptr);
+        calls = g_replaced.calls;
+    }
+    ASSERT_GT(calls, 10);
+    for (int replace_at = 1; replace_at <= calls; ++replace_at) {
+        SCOPED_TRACE("replaced before call " + std::to_string(replace_at));
+        Sketch sketch(false);
+        g_replaced = {replace_at, 0, sketch.folder};
+        ::testing::internal::CaptureStderr();
+        system_calls::set_filter(replacing_filter);
+        export_sketch(sketch.root.file("new.scn"), sketch.folder);
+        system_calls::set_filter(nullptr);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        SCOPED_TRACE(said);
+        EXPECT_EQ(read_file(sketch.folder + "/mine.txt"), "mine\n");
+        EXPECT_EQ(read_file(sketch.folder + ".moved/notes.txt"), "notes\n");
+    }
+}
+
 } // namespace
 } // namespace motifs

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -542,6 +543,56 @@ TEST(AtomicWriteBatch, FindsTheFileAddedUnderAnyOfItsNames) {
     }
     ASSERT_EQ(batch.commit().size(), 3u);
     EXPECT_EQ(batch.find(dir.file("new.txt")), std::nullopt) << "committed, no longer pending";
+}
+
+// The directory swapped for a link to another before each system call of find() in turn: the
+// place found, by which a run tells its writes apart, is that of the directory the write holds
+// and lands in, never the one the path leads to afterwards.
+struct DirectorySwap {
+    int swap_at = 0;
+    int calls = 0;
+    std::string aimed, other;
+};
+DirectorySwap g_directory_swap;
+
+int directory_swapping_filter(const char* /*call*/) {
+    if (++g_directory_swap.calls == g_directory_swap.swap_at &&
+        (::rename(g_directory_swap.aimed.c_str(), (g_directory_swap.aimed + ".moved").c_str()) !=
+             0 ||
+         ::symlink(g_directory_swap.other.c_str(), g_directory_swap.aimed.c_str()) != 0)) {
+        ADD_FAILURE() << "the swap failed: " << std::strerror(errno);
+    }
+    return 0;
+}
+
+TEST(AtomicWrite, ThePlaceFoundIsThatOfTheDirectoryHeld) {
+    int calls = 0;
+    for (int swap_at = 0; swap_at == 0 || swap_at <= calls + 1; ++swap_at) {
+        SCOPED_TRACE("swapped before call " + std::to_string(swap_at));
+        TempDir root;
+        ASSERT_EQ(::mkdir(root.file("aimed").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(root.file("other").c_str(), 0755), 0);
+        for (const char* kept : {"aimed/out.txt", "other/out.txt"}) {
+            write_file(root.file(kept), kept);
+        }
+        AtomicWrite write(root.file("aimed/out.txt"));
+        g_directory_swap = {swap_at, 0, root.file("aimed"), root.file("other")};
+        system_calls::set_filter(directory_swapping_filter);
+        const FileResult found = write.find();
+        system_calls::set_filter(nullptr);
+        if (swap_at == 0) {
+            calls = g_directory_swap.calls;
+            ASSERT_GT(calls, 1);
+        }
+        ASSERT_TRUE(found.ok()) << found.message();
+        struct stat held {};
+        ASSERT_EQ(::fstat(write.directory_descriptor(), &held), 0);
+        EXPECT_EQ(write.place().directory, identity_of(held));
+        struct stat file {};
+        ASSERT_EQ(::fstatat(write.directory_descriptor(), "out.txt", &file, AT_SYMLINK_NOFOLLOW),
+                  0);
+        EXPECT_EQ(write.place().file, identity_of(file));
+    }
 }
 
 } // namespace

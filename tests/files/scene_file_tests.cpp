@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "files/scene_file_parser.h"
+#include "files/system_calls.h"
 #include "scene/paths.h"
 #include "temp_dir.h"
 
@@ -657,6 +658,46 @@ TEST(SceneFileParser, PiecesOfAnySizeReadAsTheWholeDoes) {
             }
             EXPECT_EQ(scene, whole_scene) << piece;
         }
+    }
+}
+
+// Another scene renamed over the name before each system call of the open in turn: whatever
+// the open found, the identity it gives is that of the file it holds open, which is what the
+// programs compare with their output.
+struct RenameOver {
+    int rename_at = 0;
+    int calls = 0;
+    std::string from, to;
+};
+RenameOver g_rename_over;
+
+int renaming_filter(const char* /*call*/) {
+    if (++g_rename_over.calls == g_rename_over.rename_at &&
+        ::rename(g_rename_over.from.c_str(), g_rename_over.to.c_str()) != 0) {
+        ADD_FAILURE() << "the rename failed";
+    }
+    return 0;
+}
+
+TEST(SceneFile, TheIdentityOpenedIsTheFileHeldWhateverIsRenamedOverItsName) {
+    int calls = 0;
+    for (int rename_at = 0; rename_at == 0 || rename_at <= calls + 1; ++rename_at) {
+        SCOPED_TRACE("renamed before call " + std::to_string(rename_at));
+        TempDir dir;
+        write_file(dir.file("s.scn"), format_scene_file(distinct_scene(1)));
+        write_file(dir.file("other.scn"), format_scene_file(distinct_scene(2)));
+        g_rename_over = {rename_at, 0, dir.file("other.scn"), dir.file("s.scn")};
+        system_calls::set_filter(renaming_filter);
+        const OpenedScene opened = open_scene_file(dir.file("s.scn"));
+        system_calls::set_filter(nullptr);
+        if (rename_at == 0) {
+            calls = g_rename_over.calls;
+            ASSERT_GT(calls, 1);
+        }
+        ASSERT_TRUE(opened.fd.valid()) << opened.result.message();
+        struct stat held {};
+        ASSERT_EQ(::fstat(opened.fd.get(), &held), 0);
+        EXPECT_EQ(opened.identity, identity_of(held));
     }
 }
 

@@ -348,6 +348,26 @@ private slots:
         QCOMPARE(m_board->frames(1), QStringList{shown()});
     }
 
+    // Versions said in one breath, faster than the window shows a box: the box names the
+    // last, and keeps those words once every word said meanwhile is shown.
+    void versions_said_at_once_leave_the_last_in_the_box() {
+        drive();
+        QCOMPARE(m_board->frames(1).size(), 1);
+        const AwaitMessageBoxes awaiting;
+        m_board->say(QByteArray::fromStdString(live_hello(3) + live_hello(4) + live_hello(5)));
+        const auto box_text = [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box != nullptr ? box->text() : QString();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return !box_text().isEmpty(); }, 2000));
+        QTest::qWait(200);
+        QVERIFY2(box_text().contains(u"version 5 of"_s), qPrintable(box_text()));
+        qobject_cast<QMessageBox*>(QApplication::activeModalWidget())
+            ->button(QMessageBox::Ok)
+            ->click();
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 2000));
+    }
+
     // With --board the command starts checked and driving; unchecked, nothing more goes, and
     // checked again the board is sent the grid as it is by then.
     void live_preview_command_turns_the_board_on_and_off() {

@@ -460,6 +460,46 @@ private slots:
         QCOMPARE(chosen.frame_per_image, expected.frame_per_image);
     }
 
+    // A second picture refused while the box about the first is on the screen: one box, never
+    // one inside another, and its words are the second picture's.
+    void a_second_refused_picture_replaces_the_words_of_the_box_on_screen() {
+        const AwaitMessageBoxes awaiting;
+        const auto visible_boxes = [] {
+            QList<QMessageBox*> boxes;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    boxes << box;
+                }
+            }
+            return boxes;
+        };
+        qsizetype most = 0;
+        QString said;
+        bool second = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            if (second || visible_boxes().isEmpty()) {
+                return;
+            }
+            second = true;
+            m_f->window.import_picture_file(m_dir->filePath(u"missing.gif"_s));
+            QTimer::singleShot(1000, &m_f->window, [&] {
+                const QList<QMessageBox*> boxes = visible_boxes();
+                most = boxes.size();
+                said = boxes.isEmpty() ? QString() : boxes.last()->text();
+                for (QMessageBox* box : boxes) {
+                    box->reject();
+                }
+            });
+        });
+        poll.start(5);
+        m_f->window.import_picture_file(m_dir->filePath(u"bad.gif"_s));
+        QVERIFY(QTest::qWaitFor([&] { return most > 0 && visible_boxes().isEmpty(); }, 10000));
+        wait_for_import();
+        QCOMPARE(most, 1);
+        QVERIFY2(said.contains(m_dir->filePath(u"missing.gif"_s)), qPrintable(said));
+    }
+
 private:
     FileChooser* open_import_dialog() {
         m_f->window.commands().action(u"import"_s)->trigger();

@@ -17,6 +17,7 @@
 #include "mainform_fixture.h"
 #include "scene/paths.h"
 #include "test_main.h"
+#include "windows/message_box.h"
 #include "windows/path_label.h"
 
 namespace motifs::testing {
@@ -158,6 +159,63 @@ private slots:
         QApplication::sendEvent(&m_f->window, &refused);
         QVERIFY(!refused.isAccepted());
         QVERIFY(m_f->scene == before);
+    }
+
+    // A second file refused while the box about the first is on the screen, as two drops in a
+    // row give: one box, never one inside another, and its words are the second file's.
+    void a_second_refusal_replaces_the_words_of_the_box_on_screen() {
+        const AwaitMessageBoxes awaiting;
+        const auto visible_boxes = [] {
+            QList<QMessageBox*> boxes;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    boxes << box;
+                }
+            }
+            return boxes;
+        };
+        qsizetype most = 0;
+        QString said;
+        // From the event loop, which runs whether the first box waits in its own or not.
+        QTimer::singleShot(0, &m_f->window,
+                           [&] { m_f->window.open_scene_file(m_dir->filePath(u"missing.scn"_s)); });
+        QTimer::singleShot(300, &m_f->window, [&] {
+            const QList<QMessageBox*> boxes = visible_boxes();
+            most = boxes.size();
+            said = boxes.isEmpty() ? QString() : boxes.last()->text();
+            for (QMessageBox* box : boxes) {
+                box->reject();
+            }
+        });
+        m_f->window.open_scene_file(m_dir->filePath(u"bad.scn"_s));
+        QVERIFY(QTest::qWaitFor([&] { return visible_boxes().isEmpty() && most > 0; }, 5000));
+        QCOMPARE(most, 1);
+        QVERIFY2(said.contains(m_dir->filePath(u"missing"_s)), qPrintable(said));
+        QVERIFY2(!said.contains(m_dir->filePath(u"bad"_s)), qPrintable(said));
+    }
+
+    // A box about something else from outside (the board's) is on the screen when a file is
+    // refused: the file gets a box of its own, and the other keeps its words.
+    void a_refused_file_leaves_another_outside_box_alone() {
+        const AwaitMessageBoxes awaiting;
+        const QString board_words = u"The board speaks version 9 of the live protocol."_s;
+        QMessageBox* board = show_outside_message(&m_f->window, u"board"_s, board_words);
+        QVERIFY(QTest::qWaitFor([&] { return board->isVisible(); }, 5000));
+        QStringList texts;
+        QTimer::singleShot(300, &m_f->window, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    texts << box->text();
+                    box->reject();
+                }
+            }
+        });
+        m_f->window.open_scene_file(m_dir->filePath(u"bad.scn"_s));
+        QVERIFY(QTest::qWaitFor([&] { return !texts.isEmpty(); }, 5000));
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts.contains(board_words), qPrintable(texts.join(u" | "_s)));
+        QVERIFY2(!texts.filter(m_dir->filePath(u"bad"_s)).isEmpty(),
+                 qPrintable(texts.join(u" | "_s)));
     }
 
 private:
