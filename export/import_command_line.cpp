@@ -79,10 +79,14 @@ ParsedImportCommandLine parse_import_command_line(int argc, char* argv[]) {
         if (option == -1) {
             break;
         }
+        // The first of --help and --version asked for answers, once the whole line is judged:
+        // a wrong option after it is still a wrong line.
         if (option == Help_Option || option == Version_Option) {
-            command.action = option == Help_Option ? ImportCommandLine::Action::Help
-                                                   : ImportCommandLine::Action::Version;
-            return parsed;
+            if (command.action == ImportCommandLine::Action::Import) {
+                command.action = option == Help_Option ? ImportCommandLine::Action::Help
+                                                       : ImportCommandLine::Action::Version;
+            }
+            continue;
         }
         if (option == '?' || option == ':') {
             return wrong({}); // getopt has printed what is wrong
@@ -128,7 +132,7 @@ ParsedImportCommandLine parse_import_command_line(int argc, char* argv[]) {
     }
 
     command.inputs.assign(argv + optind, argv + argc);
-    if (command.inputs.empty()) {
+    if (command.inputs.empty() && command.action == ImportCommandLine::Action::Import) {
         return wrong("missing picture file");
     }
     for (const std::string& input : command.inputs) {

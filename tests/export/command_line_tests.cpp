@@ -55,6 +55,15 @@ TEST(CommandLine, RefusesAWrongCommandLineSayingWhatIsWrong) {
         {{"-x", "vague.scn"}, {}, "motifs-export: invalid option -- 'x'\n"},
         {{"--bogus", "vague.scn"}, {}, "motifs-export: unrecognized option '--bogus'\n"},
         {{"--help=yes"}, {}, "motifs-export: option '--help' doesn't allow an argument\n"},
+        // The whole line is judged before --help or --version answers.
+        {{"--version", "--bogus"}, {}, "motifs-export: unrecognized option '--bogus'\n"},
+        {{"vague.scn", "--help", "-x"}, {}, "motifs-export: invalid option -- 'x'\n"},
+        {{"--help", "-o"}, {}, "motifs-export: option requires an argument -- 'o'\n"},
+        {{"--version", "-f", "bogus"}, "unknown format 'bogus'" + Formats},
+        {{"--help", "-f", "png", "--interval", "500"},
+         "option --interval is for the formats c, json, gif and arduino, not png"},
+        {{"--help", "-o", "x", "a.scn", "b.scn"},
+         "option -o takes a single scene file, but 2 were given"},
         {{"--format"}, {}, "motifs-export: option '--format' requires an argument\n"},
         {{"-o", "out.txt", "vague.scn", "autre.scn"},
          "option -o takes a single scene file, but 2 were given"},
@@ -182,10 +191,19 @@ TEST(CommandLine, ReadsOptionsAndScenesInAnyOrder) {
          {},
          with(Format::Png, Interval_Default, Scale_Default, 1)},
         {{"-f", "ldata", "x.scn"}, Action::Convert, {"x.scn"}},
-        // --help and --version act as soon as they are met, whatever follows.
+        // --help and --version need no scene; the first asked for answers, and the options
+        // beside them are read as ever.
         {{"--help"}, Action::Help},
-        {{"vague.scn", "--help", "--bogus"}, Action::Help, {}},
-        {{"--version", "-x"}, Action::Version},
+        {{"--version"}, Action::Version},
+        {{"vague.scn", "--help"}, Action::Help, {"vague.scn"}},
+        {{"--help", "--version"}, Action::Help},
+        {{"--version", "--help"}, Action::Version},
+        {{"--version", "-f", "png", "--scale", "2"},
+         Action::Version,
+         {},
+         {},
+         with(Format::Png, Interval_Default, 2)},
+        {{"-f", "arduino", "--live", "--help"}, Action::Help, {}, {}, with(Format::Arduino)},
     };
     for (const Accepted& row : table) {
         SCOPED_TRACE(shown(row.arguments));

@@ -486,6 +486,10 @@ case_wrong_command_line() {
         "-"
         "-f gif --interval 2001 vague.scn"
         "-o out.txt vague.scn autre.scn"
+        # The whole line is judged before --help or --version answers.
+        "--version --bogus"
+        "--help vague.scn --bogus"
+        "--version -f bogus"
     )
     local arguments
     for arguments in "${cases[@]}"; do
@@ -502,8 +506,8 @@ case_wrong_command_line() {
 case_help_and_version() {
     write_scene lines vague.scn 1
     local arguments
-    # --help and --version act at once, before any scene is converted.
-    for arguments in "--help" "vague.scn --help" "--help --bogus"; do
+    # --help answers before any scene is converted, and before --version asked after it.
+    for arguments in "--help" "vague.scn --help" "--help --version"; do
         # shellcheck disable=SC2086 # the words are the arguments
         run $arguments
         expect_status 0 "$arguments"

@@ -569,7 +569,11 @@ case_wrong_command_line() {
         "--invert --invert ok.png|option --invert given more than once" \
         "--threshold 5 --threshold 6 ok.png|option --threshold given more than once" \
         "- |a picture is read from its file, not from standard input" \
-        "--bogus ok.png|unrecognized option" "-o|requires an argument"; do
+        "--bogus ok.png|unrecognized option" "-o|requires an argument" \
+        "--version --bogus|unrecognized option '--bogus'" \
+        "--help --threshold 500|--threshold takes a whole number from 0 to 100, not '500'" \
+        "--help ok.png --invert --invert|option --invert given more than once" \
+        "--version -|a picture is read from its file, not from standard input"; do
         local arguments expected=${entry#*|}
         read -ra arguments <<<"${entry%%|*}"
         run "${arguments[@]}"
@@ -591,9 +595,13 @@ case_help_and_version() {
     # Then the copyright and the licence, as GNU's standards ask.
     [[ $(sed -n 2p "$work/stdout") == "Copyright (C) "* && $(sed -n 3p "$work/stdout") == "License MIT"* ]] ||
         fail "no copyright and licence: $(cat "$work/stdout")"
-    # --help acts as soon as it is met.
-    run --help --threshold 500
+    # The first of --help and --version asked for answers, beside right options and pictures.
+    run --help --threshold 50 ok.png --version
     expect_status 0 "--help first"
+    head -1 "$work/stdout" | grep -q '^Usage: motifs-import ' || fail "--help first gave no usage"
+    run --version --help
+    expect_status 0 "--version first"
+    [[ $(head -n 1 "$work/stdout") == "motifs-import (motifs) $version" ]] || fail "--version first"
     if [[ -w /dev/full ]]; then
         local status_now=0
         "$program" --help >/dev/full 2>"$work/stderr" || status_now=$?
