@@ -41,6 +41,10 @@ pid_t ended_process() {
     return child;
 }
 
+// A process number no process can hold, above the kernel's largest (PID_MAX_LIMIT): unlike an
+// ended process's, it cannot be taken by another while a test runs beside thousands of others.
+constexpr pid_t Never_A_Process = (1 << 22) + 1;
+
 std::string name_of(const std::string& host, pid_t pid, int count, const char* role) {
     return ".motifs-" + host + "-" + std::to_string(pid) + "-" + std::to_string(count) + role;
 }
@@ -239,7 +243,7 @@ TEST(Leftovers, ACopyGoesWhenItsFileIsWholeOldOrNewAndStaysWhenItMayBeTorn) {
         std::snprintf(crc, sizeof crc, "%08x", crc32(test.new_bytes));
         const std::string record = ".i" + std::to_string(info.st_ino) + "-s" +
                                    std::to_string(test.new_bytes.size()) + "-c" + crc;
-        const std::string copy = name_of(host_label(), ended_process(), 1,
+        const std::string copy = name_of(host_label(), Never_A_Process, 1,
                                          test.recorded ? (record + ".old").c_str() : ".old");
         write_file(dir.file(copy), old_bytes);
 
