@@ -295,6 +295,7 @@ FileResult AtomicWrite::prepare_in_place(std::string_view bytes) {
         return failed(error);
     }
     m_old_size = info.st_size;
+    m_inode = info.st_ino;
     m_bytes = bytes;
     return FileResult::success(m_path);
 }
@@ -325,10 +326,11 @@ int AtomicWrite::link_unnamed(int fd, const std::string& name) {
     return errno;
 }
 
-int AtomicWrite::name_temporary(int fd, TemporaryRole role) {
+int AtomicWrite::name_temporary(int fd, TemporaryRole role,
+                                const std::optional<RewriteRecord>& record) {
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        m_temporary = {m_directory_fd->get(), temporary_name(role)};
+        m_temporary = {m_directory_fd->get(), temporary_name(role, record)};
         add_pending(m_temporary);
         error = link_unnamed(fd, m_temporary.name);
         if (error != 0) {
@@ -342,8 +344,11 @@ int AtomicWrite::name_temporary(int fd, TemporaryRole role) {
 FileResult AtomicWrite::copy_old_file() {
     // The copy must be whole and on the disk, name and all, before the first byte is rewritten.
     // It is made only now, so that a batch holds no copies while its other files are written,
-    // and it gets its name only once whole, so that a run ended before leaves nothing.
+    // and it gets its name only once whole, so that a run ended before leaves nothing. The name
+    // says what the file will be once rewritten whole, so that a later run finding the copy
+    // can tell a rewrite that finished (the copy is no longer needed) from a torn one.
     const int directory = m_directory_fd->get();
+    const RewriteRecord record = rewrite_record(m_inode, m_bytes);
     m_backup_fd.reset(sys::open_tmpfile(directory, 0600));
     const bool unnamed = m_backup_fd.valid();
     if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -352,7 +357,8 @@ FileResult AtomicWrite::copy_old_file() {
         return failed(error, Copy_Goes_There);
     }
     if (!unnamed) {
-        m_backup_fd.reset(create_named(directory, 0600, TemporaryRole::Old_Copy, m_temporary));
+        m_backup_fd.reset(
+            create_named(directory, 0600, TemporaryRole::Old_Copy, m_temporary, record));
         if (!m_backup_fd.valid()) {
             const int error = errno;
             discard_temporary();
@@ -364,7 +370,7 @@ FileResult AtomicWrite::copy_old_file() {
         error = errno;
     }
     if (unnamed && error == 0) {
-        error = name_temporary(m_backup_fd.get(), TemporaryRole::Old_Copy);
+        error = name_temporary(m_backup_fd.get(), TemporaryRole::Old_Copy, record);
     }
     if (error == 0) {
         error = sync_directory(directory);

@@ -25,7 +25,8 @@ namespace motifs {
 /// one's permissions, owner, group and extended attributes (ACLs among them). Where renaming
 /// could not keep them all (more hard links than one, an owner, group or attribute that the
 /// user cannot give a new file), the file is rewritten in place instead, after a complete copy
-/// of it has reached the disk beside it; the copy goes once the new bytes are on the disk.
+/// of it has reached the disk beside it, named with what the file will be once rewritten whole
+/// (see pending_files.h); the copy goes once the new bytes are on the disk.
 class AtomicWrite final {
 public:
     /// A directory found by one write and held for the next ones aimed at the same path, so
@@ -87,7 +88,7 @@ private:
     FileResult copy_old_file();
     FileResult commit_in_place();
     int link_unnamed(int fd, const std::string& name);
-    int name_temporary(int fd, TemporaryRole role);
+    int name_temporary(int fd, TemporaryRole role, const std::optional<RewriteRecord>& record = {});
     FileResult failed(int error, const char* temporary_for = nullptr,
                       const std::string& outcome = {});
     FileResult succeeded(FileResult result);
@@ -110,6 +111,7 @@ private:
     FileIdentity m_new_file;
     std::string m_bytes; // the new bytes, held only when rewriting in place
     long long m_old_size = 0;
+    unsigned long long m_inode = 0; // the target's, when rewritten in place
     std::set<FileIdentity>* m_swept;
     HeldDirectory* m_held;
     std::vector<std::string> m_leftover_copies; // found beside the target by prepare()

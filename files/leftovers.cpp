@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,17 +52,40 @@ bool same_bytes(int directory, const std::string& a, const std::string& b) {
     }
 }
 
-// The copies among `copies` whose bytes some other file of the directory holds whole: the
-// rewrite they stood guard over never began, or the file is the copy's again. Files of other
-// sizes are not opened; a directory that cannot be read gives none.
-std::vector<std::string> copies_held_whole(int directory, const std::vector<std::string>& copies) {
-    std::vector<std::pair<std::string, off_t>> sizes; // the copies'
-    for (const std::string& copy : copies) {
-        struct stat info {};
-        if (sys::fstatat(directory, copy, &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            sizes.emplace_back(copy, info.st_size);
-        }
+// The CRC-32 of the file `name` in the directory open as `directory`; none when it cannot be
+// read whole.
+std::optional<std::uint32_t> crc_of(int directory, const std::string& name) {
+    const Descriptor fd(sys::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd.valid()) {
+        return std::nullopt;
     }
+    std::vector<char> block(64 * 1024);
+    std::uint32_t crc = 0;
+    for (off_t offset = 0;;) {
+        const ssize_t got = sys::pread(fd.get(), block.data(), block.size(), offset);
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return crc;
+        }
+        crc = crc32(std::string_view(block.data(), static_cast<std::size_t>(got)), crc);
+        offset += got;
+    }
+}
+
+struct Copy {
+    std::string name;
+    off_t size = 0;
+    std::optional<RewriteRecord> record; // what its file will be once rewritten whole
+};
+
+// The copies among `copies` that no longer guard anything: those whose bytes some other file
+// of the directory holds whole (the rewrite they stood guard over never began, or the file is
+// the copy's again), and those whose own file, the one their record names, holds the whole
+// new bytes (the rewrite finished). A file torn between the two matches neither. Files of
+// other sizes are not opened; a directory that cannot be read gives none.
+std::vector<std::string> copies_not_needed(int directory, std::vector<Copy> copies) {
     std::vector<std::string> held;
     const int listing = sys::openat(directory, ".", O_RDONLY | O_DIRECTORY);
     DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
@@ -78,10 +103,20 @@ std::vector<std::string> copies_held_whole(int directory, const std::vector<std:
             !S_ISREG(info.st_mode)) {
             continue;
         }
-        for (auto copy = sizes.begin(); copy != sizes.end();) {
-            if (copy->second == info.st_size && same_bytes(directory, copy->first, name)) {
-                held.push_back(copy->first);
-                copy = sizes.erase(copy);
+        std::optional<std::optional<std::uint32_t>> crc; // the file's, read once when needed
+        for (auto copy = copies.begin(); copy != copies.end();) {
+            bool rewritten = false;
+            if (copy->record && copy->record->inode == info.st_ino &&
+                copy->record->size == static_cast<unsigned long long>(info.st_size)) {
+                if (!crc) {
+                    crc = crc_of(directory, name);
+                }
+                rewritten = *crc && **crc == copy->record->crc;
+            }
+            if (rewritten ||
+                (copy->size == info.st_size && same_bytes(directory, copy->name, name))) {
+                held.push_back(copy->name);
+                copy = copies.erase(copy);
             } else {
                 ++copy;
             }
@@ -106,6 +141,7 @@ Leftovers sweep_leftovers(int directory) {
     }
     const pid_t self = ::getpid();
     const uid_t user = ::geteuid();
+    std::vector<Copy> copies;
     while (const dirent* entry = ::readdir(entries)) {
         const std::string name = entry->d_name;
         const std::optional<TemporaryName> parsed = parse_temporary_name(name);
@@ -119,14 +155,16 @@ Leftovers sweep_leftovers(int directory) {
         }
         if (parsed->role == TemporaryRole::Old_Copy) {
             found.copies.push_back(name);
+            copies.push_back({name, info.st_size, parsed->record});
         } else if (sys::unlinkat(directory, name) == 0) {
             found.removed.push_back(name);
         }
     }
     ::closedir(entries);
-    // A copy whose bytes a file there holds whole is no last good copy of anything.
-    if (!found.copies.empty()) {
-        for (const std::string& held : copies_held_whole(directory, found.copies)) {
+    // A copy whose bytes a file there holds whole, or whose file was rewritten whole, is no
+    // last good copy of anything.
+    if (!copies.empty()) {
+        for (const std::string& held : copies_not_needed(directory, std::move(copies))) {
             if (sys::unlinkat(directory, held) == 0) {
                 std::erase(found.copies, held);
                 found.removed.push_back(held);

@@ -14,9 +14,11 @@ struct Leftovers {
     /// Copies of files that were being rewritten in place, kept: each may hold the only whole
     /// old bytes of a torn file, so only the user may remove one.
     std::vector<std::string> copies;
-    /// New bytes that never got their name, removed: their target was never touched; and
-    /// copies whose bytes a file of the directory holds whole, removed: the rewrite never began,
-    /// or the file is as the copy has it.
+    /// New bytes that never got their name, removed: their target was never touched; copies
+    /// whose bytes a file of the directory holds whole, removed: the rewrite never began, or
+    /// the file is as the copy has it; and copies whose own file holds the whole new bytes
+    /// their name records, removed: the rewrite finished. A copy from a run that did not
+    /// record the new bytes cannot be told so, and is kept unless a file holds its bytes.
     std::vector<std::string> removed;
 };
 

@@ -1,10 +1,12 @@
 #include "files/pending_files.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -97,11 +99,84 @@ const std::string& host_label() {
     return label;
 }
 
-std::string temporary_name(TemporaryRole role) {
+std::uint32_t crc32(std::string_view bytes, std::uint32_t crc) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> entries{};
+        for (std::uint32_t index = 0; index < 256; ++index) {
+            std::uint32_t value = index;
+            for (int bit = 0; bit < 8; ++bit) {
+                value = (value & 1U) != 0 ? 0xEDB88320U ^ (value >> 1) : value >> 1;
+            }
+            entries[index] = value;
+        }
+        return entries;
+    }();
+    crc = ~crc;
+    for (const char byte : bytes) {
+        crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFFU] ^ (crc >> 8);
+    }
+    return ~crc;
+}
+
+RewriteRecord rewrite_record(unsigned long long inode, std::string_view bytes) {
+    return {inode, bytes.size(), crc32(bytes)};
+}
+
+namespace {
+
+std::string record_text(const RewriteRecord& record) {
+    char crc[9] = {};
+    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(record.crc));
+    return ".i" + std::to_string(record.inode) + "-s" + std::to_string(record.size) + "-c" + crc;
+}
+
+bool is_decimal(std::string_view digits) {
+    return !digits.empty() && digits.size() <= 20 &&
+           digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The record that ends `name` (".iINODE-sSIZE-cCRC"), taken off it; none when it has none.
+// Nothing else can end so: the count before a record is digits alone.
+std::optional<RewriteRecord> take_record(std::string_view& name) {
+    const std::size_t start = name.rfind(".i");
+    if (start == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view text = name.substr(start + 2);
+    const std::size_t size_at = text.find("-s");
+    const std::size_t crc_at = text.find("-c");
+    if (size_at == std::string_view::npos || crc_at == std::string_view::npos || crc_at < size_at) {
+        return std::nullopt;
+    }
+    const std::string_view inode = text.substr(0, size_at);
+    const std::string_view size = text.substr(size_at + 2, crc_at - size_at - 2);
+    const std::string_view crc = text.substr(crc_at + 2);
+    if (!is_decimal(inode) || !is_decimal(size) || crc.size() != 8 ||
+        crc.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    RewriteRecord record;
+    const auto number = [](std::string_view digits, auto& value, int base = 10) {
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+        return error == std::errc() && end == digits.data() + digits.size();
+    };
+    if (!number(inode, record.inode) || !number(size, record.size) ||
+        !number(crc, record.crc, 16)) {
+        return std::nullopt;
+    }
+    name = name.substr(0, start);
+    return record;
+}
+
+} // namespace
+
+std::string temporary_name(TemporaryRole role, const std::optional<RewriteRecord>& record) {
     static unsigned counter = 0;
+    const bool copy = role == TemporaryRole::Old_Copy;
     return std::string(Prefix) + host_label() + "-" + std::to_string(own_pid()) + "-" +
-           std::to_string(++counter) +
-           std::string(role == TemporaryRole::Old_Copy ? Old_Suffix : New_Suffix);
+           std::to_string(++counter) + (copy && record ? record_text(*record) : "") +
+           std::string(copy ? Old_Suffix : New_Suffix);
 }
 
 std::optional<TemporaryName> parse_temporary_name(std::string_view name) {
@@ -118,6 +193,9 @@ std::optional<TemporaryName> parse_temporary_name(std::string_view name) {
         return std::nullopt;
     }
     name.remove_suffix(New_Suffix.size());
+    if (parsed.role == TemporaryRole::Old_Copy) {
+        parsed.record = take_record(name);
+    }
     // HOST-PID-N: the host may hold '-' itself, the two numbers not.
     const std::size_t count_dash = name.rfind('-');
     if (count_dash == std::string_view::npos) {
@@ -146,10 +224,11 @@ std::optional<TemporaryName> parse_temporary_name(std::string_view name) {
     return parsed;
 }
 
-int create_named(int directory, mode_t mode, TemporaryRole role, PendingFile& file) {
+int create_named(int directory, mode_t mode, TemporaryRole role, PendingFile& file,
+                 const std::optional<RewriteRecord>& record) {
     file.directory = directory;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        file.name = temporary_name(role);
+        file.name = temporary_name(role, record);
         add_pending(file);
         const int fd = system_calls::openat(directory, file.name,
                                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);

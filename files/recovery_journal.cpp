@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "files/atomic_write.h"
+#include "files/pending_files.h"
 #include "files/scene_file.h"
 #include "files/system_calls.h"
 #include "scene/paths.h"
@@ -26,25 +27,6 @@ namespace {
 
 constexpr char Journal_First_Line[] = "motifs recovery journal ";
 constexpr int Cells_Per_Slot = Rows * Columns;
-
-std::uint32_t crc32(std::string_view bytes) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> entries{};
-        for (std::uint32_t index = 0; index < 256; ++index) {
-            std::uint32_t value = index;
-            for (int bit = 0; bit < 8; ++bit) {
-                value = (value & 1U) != 0 ? 0xEDB88320U ^ (value >> 1) : value >> 1;
-            }
-            entries[index] = value;
-        }
-        return entries;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFU;
-    for (const char byte : bytes) {
-        crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFFU] ^ (crc >> 8);
-    }
-    return crc ^ 0xFFFFFFFFU;
-}
 
 void append_number(std::string& out, std::int64_t value) {
     std::array<char, 24> digits{};

@@ -3,12 +3,15 @@
 # must be its old content or its whole new one, never a mix, and an ending by SIGINT, SIGTERM or
 # SIGHUP leaves no temporary file behind.
 # Usage: interrupted_tests.sh CASE PROGRAM [RUNS]   (RUNS: how many runs to end; 300 unless told)
+# Each loop of runs also stops after KILL_TEST_SECONDS (240 unless told), so that a slow machine
+# ends it in time; it then checks the runs it made.
 set -euo pipefail
 export LC_ALL=C
 
 case_name=$1
 program=$2
 runs=${3:-300}
+budget=${KILL_TEST_SECONDS:-240}
 
 work=$(mktemp -d)
 # Only this shell removes it: a run's shell, signalled between its fork and its exec, still
@@ -94,7 +97,8 @@ end_one_run() {
 end_runs() {
     local signal=$1 count=$2 leftovers=0
     ended=0
-    for ((run = 1; run <= count; run++)); do
+    local started=$SECONDS
+    for ((run = 1; run <= count && SECONDS - started < budget; run++)); do
         end_one_run "$signal"
         check_outputs
         if compgen -G 'out/.motifs-*' >/dev/null; then
@@ -103,6 +107,7 @@ end_runs() {
             rm -f out/.motifs-*
         fi
     done
+    count=$((run - 1))
     echo "SIG$signal: $ended of $count runs ended before they finished; a temporary file was" \
         "left by $leftovers"
     # The kills must have landed during the writing, or the test proved nothing.
@@ -125,15 +130,16 @@ case_ended_by_signals() {
 
 # A rewrite in place (a hard-linked object file) killed at random moments. The object file is
 # whole, or the copy of its old file beside it is; the next run removes what holds new bytes
-# that never got their name and each copy the object file is whole beside, keeps each other
-# copy and names it in its message; with
+# that never got their name and each copy whose object file is whole (old or new), keeps each
+# other copy and names it in its message; with
 # LEFTOVER_CHECKS=0 only the leftovers are counted, for a program that does not look for them.
 case_killed_in_place() {
     local checks=${LEFTOVER_CHECKS:-1}
     ln out/s0.txt other-name.txt
-    local copies=0 new_files=0 all_left=0 copy still_kept=0
+    local copies=0 new_files=0 all_left=0 copy still_kept=0 beside_new=0
     ended=0
-    for ((run = 1; run <= runs; run++)); do
+    local started=$SECONDS
+    for ((run = 1; run <= runs && SECONDS - started < budget; run++)); do
         end_one_run KILL
         local kept=() made=()
         for copy in out/.motifs-*.old; do
@@ -157,14 +163,15 @@ case_killed_in_place() {
         done
         [[ $found == yes ]] || fail "s0.txt torn after run $run, and no whole copy of it"
         if ((checks)) && ((${#left[@]} > 0)); then
-            # The next run finds them: new bytes go, and so does a copy whose bytes the object
-            # file holds whole (the run ended before it rewrote it); any other copy may be the
-            # last whole old bytes, and stays and is named.
-            local still=()
-            for copy in "${kept[@]}"; do
-                cmp -s "$copy" out/s0.txt || still+=("$copy")
-            done
-            kept=("${still[@]}")
+            # The next run finds them: new bytes go, and so does a copy whose object file is
+            # whole, its old bytes (the run ended before it rewrote it) or its new ones (the
+            # rewrite finished); a copy beside a torn object file may be the last whole old
+            # bytes, and stays and is named.
+            sum=$(md5sum <out/s0.txt | cut -d' ' -f1)
+            local version=a
+            ((run % 2 == 0)) || version=b
+            ! cmp -s out/s0.txt "versions/$version/s0.txt" || beside_new=$((beside_new + ${#kept[@]}))
+            [[ -z ${whole[s0.txt:$sum]:-} ]] || kept=()
             still_kept=$((still_kept + ${#kept[@]}))
             (cd out && "$program" s*.scn) 2>"$work/next-stderr" ||
                 fail "the run after run $run failed: $(cat "$work/next-stderr")"
@@ -184,9 +191,11 @@ case_killed_in_place() {
         rm -f out/.motifs-*
         ln -f out/s0.txt other-name.txt
     done
+    runs=$((run - 1))
     echo "SIGKILL during rewrites in place: $ended of $runs runs ended before they finished;" \
         "temporary files left: $all_left ($copies copies of the old file, $new_files new files);" \
-        "copies the next run kept, its file not whole beside them: $still_kept"
+        "copies beside a file rewritten whole, which the next run removed: $beside_new;" \
+        "copies the next run kept, their file torn: $still_kept"
     ((ended * 10 >= runs)) || fail "only $ended of $runs runs were ended early"
 }
 

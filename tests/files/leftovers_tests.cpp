@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <sys/stat.h>
@@ -39,6 +41,10 @@ pid_t ended_process() {
     return child;
 }
 
+// A process number no process can hold, above the kernel's largest (PID_MAX_LIMIT): unlike an
+// ended process's, it cannot be taken by another while a test runs beside thousands of others.
+constexpr pid_t Never_A_Process = (1 << 22) + 1;
+
 std::string name_of(const std::string& host, pid_t pid, int count, const char* role) {
     return ".motifs-" + host + "-" + std::to_string(pid) + "-" + std::to_string(count) + role;
 }
@@ -53,16 +59,51 @@ TEST(Leftovers, TemporaryNamesSayTheirHostProcessAndRole) {
     EXPECT_EQ(parse_temporary_name(temporary_name(TemporaryRole::New_Bytes))->role,
               TemporaryRole::New_Bytes);
     const std::pair<const char*, bool> names[] = {
-        {".motifs-my-host-12-3.new", true}, {".motifs-h-12-3.old", true},
-        {".motifs-12-3.new", false},        {".motifs-h-12-3.new~", false},
-        {".motifs-h-12-3", false},          {".motifs-h--3.new", false},
-        {".motifs-h-1x-3.new", false},      {"motifs-h-12-3.new", false},
-        {".motifs-h-0-3.new", false},       {".motifs--12-3.new", false},
+        {".motifs-my-host-12-3.new", true},
+        {".motifs-h-12-3.old", true},
+        {".motifs-12-3.new", false},
+        {".motifs-h-12-3.new~", false},
+        {".motifs-h-12-3", false},
+        {".motifs-h--3.new", false},
+        {".motifs-h-1x-3.new", false},
+        {"motifs-h-12-3.new", false},
+        {".motifs-h-0-3.new", false},
+        {".motifs--12-3.new", false},
+        // A copy's record of its file once rewritten; new bytes carry none, and a record that
+        // is not quite one makes the name another program's.
+        {".motifs-h-12-3.i77-s5-c0badf00d.old", true},
+        {".motifs-h-12-3.i77-s5-c0badf00d.new", false},
+        {".motifs-h-12-3.i77-s5-c0badf0.old", false},
+        {".motifs-h-12-3.i77-s5-c0BADF00D.old", false},
+        {".motifs-h-12-3.i77-s-c0badf00d.old", false},
+        {".motifs-h-12-3.i77-c0badf00d.old", false},
+        {".motifs-h-12-3.i-s5-c0badf00d.old", false},
+        {".motifs-h-12.i77-s5-c0badf00d.old", false},
+        {".motifs-h-12-3.i77-s5-c0badf00d-4.old", false},
     };
     for (const auto& [name, taken] : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(parse_temporary_name(name).has_value(), taken);
     }
+    const std::optional<TemporaryName> recorded =
+        parse_temporary_name(".motifs-a.i5-s3-c0000000a-12-3.i77-s5-c0badf00d.old");
+    ASSERT_TRUE(recorded.has_value());
+    EXPECT_EQ(recorded->host, "a.i5-s3-c0000000a");
+    EXPECT_EQ(recorded->pid, 12);
+    EXPECT_EQ(recorded->record, (RewriteRecord{77, 5, 0x0badf00dU}));
+    // A host that looks like a record ends no name: the count stands between them.
+    const std::optional<TemporaryName> plain =
+        parse_temporary_name(".motifs-a.i5-s3-c0000000a-12-3.old");
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(plain->host, "a.i5-s3-c0000000a");
+    EXPECT_FALSE(plain->record.has_value());
+    EXPECT_FALSE(parse_temporary_name(".motifs-h-12-3.new")->record.has_value());
+    // What this program writes, it reads back.
+    const RewriteRecord record = rewrite_record(18446744073709551615ULL, "new bytes");
+    EXPECT_EQ(parse_temporary_name(temporary_name(TemporaryRole::Old_Copy, record))->record,
+              record);
+    EXPECT_EQ(crc32("123456789"), 0xCBF43926U); // the check value of CRC-32
+    EXPECT_EQ(crc32("6789", crc32("12345")), 0xCBF43926U);
 }
 
 // Machines that share a directory (over NFS) must not share a label: a save under way on the
@@ -147,6 +188,74 @@ TEST(Leftovers, ACopyThatAFileHoldsWholeGoesAndAnyOtherStays) {
         EXPECT_NE(result.message().find(copy), std::string::npos) << result.message();
     }
     EXPECT_EQ(read_file(dir.file("kept.txt")), "the old bytes, whole");
+}
+
+// A copy from a rewrite in place names what its file will be once rewritten whole: the next
+// save there removes the copy when its file is whole old or whole new, and keeps and names it
+// whenever the file may be torn, or is gone, or the copy says nothing of the new bytes.
+TEST(Leftovers, ACopyGoesWhenItsFileIsWholeOldOrNewAndStaysWhenItMayBeTorn) {
+    const std::string old_bytes = "the old bytes of the file, twenty-odd more";
+    const std::string longer = "NEW bytes, longer than the old ones were, by a few more";
+    const std::string shorter = "new, and short";
+    const std::string same_size(old_bytes.size(), 'N');
+    const auto torn = [&](const std::string& bytes, std::size_t written) {
+        std::string file = bytes.substr(0, written);
+        return written < old_bytes.size() ? file + old_bytes.substr(written) : file;
+    };
+    struct Case {
+        const char* state;
+        std::string new_bytes;           // what the rewrite was writing
+        std::optional<std::string> file; // what the file holds now; none when it is gone
+        bool recorded;                   // whether the copy's name records the new bytes
+        bool removed;
+    };
+    const Case cases[] = {
+        {"whole old", longer, old_bytes, true, true},
+        {"whole new", longer, longer, true, true},
+        {"whole new, shorter", shorter, shorter, true, true},
+        {"whole new, same size", same_size, same_size, true, true},
+        {"torn after one byte", longer, torn(longer, 1), true, false},
+        {"torn halfway", longer, torn(longer, old_bytes.size() / 2), true, false},
+        {"torn a byte before the old end", longer, torn(longer, old_bytes.size() - 1), true, false},
+        {"torn past the old end", longer, torn(longer, old_bytes.size() + 3), true, false},
+        {"torn a byte before the new end", longer, torn(longer, longer.size() - 1), true, false},
+        {"written, not yet cut short", shorter, torn(shorter, shorter.size()), true, false},
+        {"torn, same size", same_size, torn(same_size, 7), true, false},
+        {"empty", longer, std::string(), true, false},
+        {"gone", longer, std::nullopt, true, false},
+        {"no record, whole old", longer, old_bytes, false, true},
+        {"no record, whole new", longer, longer, false, false},
+        {"no record, torn", longer, torn(longer, 5), false, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.state);
+        TempDir dir;
+        // Another file holding the new bytes whole is no sign that this one does. It is made
+        // first, so that it cannot take the number of a file that has gone (see the README).
+        write_file(dir.file("twin.txt"), test.new_bytes);
+        write_file(dir.file("file.txt"), test.file.value_or(""));
+        struct stat info {};
+        ASSERT_EQ(stat(dir.file("file.txt").c_str(), &info), 0);
+        if (!test.file) {
+            ASSERT_EQ(unlink(dir.file("file.txt").c_str()), 0);
+        }
+        char crc[9] = {};
+        std::snprintf(crc, sizeof crc, "%08x", crc32(test.new_bytes));
+        const std::string record = ".i" + std::to_string(info.st_ino) + "-s" +
+                                   std::to_string(test.new_bytes.size()) + "-c" + crc;
+        const std::string copy = name_of(host_label(), Never_A_Process, 1,
+                                         test.recorded ? (record + ".old").c_str() : ".old");
+        write_file(dir.file(copy), old_bytes);
+
+        const FileResult result = write_file_atomically(dir.file("other.txt"), "other");
+        ASSERT_TRUE(result.ok()) << result.message();
+        EXPECT_EQ(std::filesystem::exists(dir.file(copy)), !test.removed);
+        EXPECT_EQ(result.message().find(copy) == std::string::npos, test.removed)
+            << result.message();
+        if (test.file) {
+            EXPECT_EQ(read_file(dir.file("file.txt")), *test.file);
+        }
+    }
 }
 
 TEST(Leftovers, ABatchLooksThroughEachDirectoryOnceAndNamesTheCopyOnce) {
