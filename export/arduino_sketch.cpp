@@ -153,16 +153,72 @@ substitute(const std::string& text,
     return result;
 }
 
-// The sketch's text with the scan in place of its include, so that its folder needs nothing else.
-std::string with_scan(std::string_view sketch) {
+// The templates' lines of the wiring, as both sketches have them, and those of `wiring`.
+constexpr std::string_view Row_On_Line = "#define ROW_ON HIGH\n";
+constexpr std::string_view Column_On_Line = "#define COLUMN_ON LOW\n";
+constexpr std::string_view Row_Pins_Line = "#define ROW_PINS 2, 3, 4, 5, 6, 7\n";
+constexpr std::string_view Column_Pins_Line = "#define COLUMN_PINS 8, 9, 10, 11, 12, 13\n";
+
+std::string pins_line(const char* macro, const std::array<int, 6>& pins) {
+    std::string line = std::string("#define ") + macro + " ";
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        line += (i > 0 ? ", " : "") + std::to_string(pins[i]);
+    }
+    return line + "\n";
+}
+
+std::string level_line(const char* macro, bool high) {
+    return std::string("#define ") + macro + (high ? " HIGH\n" : " LOW\n");
+}
+
+// The sketch's text with the scan in place of its include, so that its folder needs nothing
+// else, and with its wiring.
+std::string with_scan(std::string_view sketch, const SketchWiring& wiring) {
     std::string scan(Matrix_Scan);
     replace_all(scan, Once, "");
-    std::string text(sketch);
-    replace_all(text, Scan_Include, scan);
-    return text;
+    return substitute(std::string(sketch),
+                      {{Scan_Include, scan},
+                       {Row_On_Line, level_line("ROW_ON", wiring.rows_on_high)},
+                       {Column_On_Line, level_line("COLUMN_ON", wiring.columns_on_high)},
+                       {Row_Pins_Line, pins_line("ROW_PINS", wiring.rows)},
+                       {Column_Pins_Line, pins_line("COLUMN_PINS", wiring.columns)}});
 }
 
 } // namespace
+
+std::optional<std::array<int, 6>> sketch_pins(std::string_view text) {
+    std::array<int, 6> pins{};
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        const std::size_t end = std::min(text.find(','), text.size());
+        const std::string_view number = text.substr(0, end);
+        if (number.empty() || number.size() > 2 ||
+            !std::all_of(number.begin(), number.end(),
+                         [](char c) { return c >= '0' && c <= '9'; })) {
+            return std::nullopt;
+        }
+        pins[i] = std::stoi(std::string(number));
+        if (pins[i] > Sketch_Pin_Max ||
+            std::find(pins.begin(), pins.begin() + static_cast<std::ptrdiff_t>(i), pins[i]) !=
+                pins.begin() + static_cast<std::ptrdiff_t>(i)) {
+            return std::nullopt;
+        }
+        const bool last = i + 1 == pins.size();
+        if (last != (end == text.size())) {
+            return std::nullopt;
+        }
+        text.remove_prefix(last ? end : end + 1);
+    }
+    return pins;
+}
+
+std::optional<int> sketch_pin_used_twice(const SketchWiring& wiring) {
+    for (const int row : wiring.rows) {
+        if (std::find(wiring.columns.begin(), wiring.columns.end(), row) != wiring.columns.end()) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
 
 bool is_sketch_name(std::string_view name) {
     const auto letter_or_digit = [](char c) {
@@ -190,20 +246,19 @@ std::string sketch_array_name(const std::string& name) {
     return array;
 }
 
-std::string format_arduino_sketch(const std::string& name, const std::string& array) {
-    std::string scan(Matrix_Scan);
-    replace_all(scan, Once, "");
+std::string format_arduino_sketch(const std::string& name, const std::string& array,
+                                  const SketchWiring& wiring) {
     // In one pass over the template, so that no name put in is looked at again: a sketch named
-    // motifs_scene_x keeps its include line and its array whole.
-    return substitute(std::string(Player_Template),
-                      {{Scan_Include, scan},
-                       {Header_Include, "#include \"" + name + ".h\"\n"},
+    // motifs_scene_x keeps its include line and its array whole. The wiring's lines go in
+    // first, with the scan, where the scene's names are not.
+    return substitute(with_scan(Player_Template, wiring),
+                      {{Header_Include, "#include \"" + name + ".h\"\n"},
                        {Template_Name, array},
                        {Template_Macro_Prefix, array_macro_prefix(array)}});
 }
 
-std::string format_live_sketch() {
-    return with_scan(Live_Sketch);
+std::string format_live_sketch(const SketchWiring& wiring) {
+    return with_scan(Live_Sketch, wiring);
 }
 
 } // namespace motifs

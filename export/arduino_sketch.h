@@ -1,10 +1,32 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace motifs {
+
+/// How the matrix is wired to the board, in Arduino pin numbers (D2 is 2): the README's wiring
+/// unless given otherwise.
+struct SketchWiring {
+    std::array<int, 6> rows{2, 3, 4, 5, 6, 7};        // row 1 (the top) first
+    std::array<int, 6> columns{8, 9, 10, 11, 12, 13}; // column 0 (the leftmost) first
+    bool rows_on_high = true;                         // the level of a row pin whose row is lit
+    bool columns_on_high = false; // the level of a column pin whose LED in that row is lit
+};
+
+/// The highest Arduino pin number of any board the sketches run on (the Mega's D69); whether a
+/// board has a pin is for its build to say.
+inline constexpr int Sketch_Pin_Max = 69;
+
+/// Six Arduino pin numbers, comma-separated ("2,3,4,5,6,7"), each 0 to Sketch_Pin_Max and no two
+/// the same; nothing if `text` is not that.
+std::optional<std::array<int, 6>> sketch_pins(std::string_view text);
+
+/// The first pin that `wiring` uses twice, if any.
+std::optional<int> sketch_pin_used_twice(const SketchWiring& wiring);
 
 /// The longest name the Arduino IDE gives a sketch.
 inline constexpr std::size_t Sketch_Name_Max = 63;
@@ -23,11 +45,13 @@ std::string sketch_array_name(const std::string& name);
 /// The sketch NAME.ino that plays the header NAME.h (format c, its array `array`) on the
 /// matrix: board/motifs_player/motifs_player.ino with the scan of board/shared/matrix_scan.h
 /// in place of its include, so that the folder needs nothing beside its two files.
-std::string format_arduino_sketch(const std::string& name, const std::string& array);
+/// The sketch's wiring is `wiring`.
+std::string format_arduino_sketch(const std::string& name, const std::string& array,
+                                  const SketchWiring& wiring = {});
 
 /// The live sketch, board/motifs_live/motifs_live.ino, with the scan in place of its include:
 /// what a folder of that one file needs to show what the window sends. Its text names no
 /// sketch, so any sketch name takes it.
-std::string format_live_sketch();
+std::string format_live_sketch(const SketchWiring& wiring = {});
 
 } // namespace motifs

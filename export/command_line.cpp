@@ -25,6 +25,10 @@ enum LongOnly : int {
     Scale_Option,
     Grid_Option,
     Live_Option,
+    Rows_Option,
+    Columns_Option,
+    Row_On_Option,
+    Column_On_Option,
 };
 
 ParsedCommandLine wrong(std::string error) {
@@ -62,6 +66,10 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
         {"scale", required_argument, nullptr, Scale_Option},
         {"grid", required_argument, nullptr, Grid_Option},
         {"live", no_argument, nullptr, Live_Option},
+        {"rows", required_argument, nullptr, Rows_Option},
+        {"columns", required_argument, nullptr, Columns_Option},
+        {"row-on", required_argument, nullptr, Row_On_Option},
+        {"column-on", required_argument, nullptr, Column_On_Option},
         {"help", no_argument, nullptr, Help_Option},
         {"version", no_argument, nullptr, Version_Option},
         {nullptr, 0, nullptr, 0},
@@ -144,6 +152,38 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
                       : options.grid_columns) = *value;
             break;
         }
+        case Rows_Option:
+        case Columns_Option: {
+            const char* name = option == Rows_Option ? "rows" : "columns";
+            if (!once(name)) {
+                return wrong(std::string("option --") + name + " given more than once");
+            }
+            const std::optional<std::array<int, 6>> pins = sketch_pins(optarg);
+            if (!pins) {
+                return wrong(std::string("--") + name +
+                             " takes six different Arduino pin numbers from 0 to " +
+                             std::to_string(Sketch_Pin_Max) + ", comma-separated, such as " +
+                             (option == Rows_Option ? "2,3,4,5,6,7" : "8,9,10,11,12,13") +
+                             ", not " + option_value_shown(optarg));
+            }
+            (option == Rows_Option ? options.wiring.rows : options.wiring.columns) = *pins;
+            break;
+        }
+        case Row_On_Option:
+        case Column_On_Option: {
+            const char* name = option == Row_On_Option ? "row-on" : "column-on";
+            if (!once(name)) {
+                return wrong(std::string("option --") + name + " given more than once");
+            }
+            const std::string_view level = optarg;
+            if (level != "high" && level != "low") {
+                return wrong(std::string("--") + name + " takes high or low, not " +
+                             option_value_shown(optarg));
+            }
+            (option == Row_On_Option ? options.wiring.rows_on_high
+                                     : options.wiring.columns_on_high) = level == "high";
+            break;
+        }
         case Live_Option:
             if (!once("live")) {
                 return wrong("option --live given more than once");
@@ -165,6 +205,17 @@ ParsedCommandLine parse_command_line(int argc, char* argv[]) {
     }
 
     command.inputs.assign(argv + optind, argv + argc);
+    if (const std::optional<int> twice = sketch_pin_used_twice(options.wiring)) {
+        return wrong("pin " + std::to_string(*twice) + " is both a row's and a column's");
+    }
+    const bool wiring_given = std::any_of(given.begin(), given.end(), [](const std::string& name) {
+        return name == "rows" || name == "columns" || name == "row-on" || name == "column-on";
+    });
+    if (wiring_given && options.format != Format::Arduino) {
+        return wrong(std::string("options --rows, --columns, --row-on and --column-on are for the "
+                                 "format arduino, not ") +
+                     format_name(options.format));
+    }
     if (command.live) {
         // The live sketch shows what the window sends: it is the same for every scene.
         if (options.format != Format::Arduino) {
@@ -244,6 +295,12 @@ std::string help_text() {
            std::to_string(Scale_Default) +
            ")\n"
            "      --grid=C       png: C images a row of the sheet; one row by default\n"
+           "      --rows=PINS    arduino: the six row pins, Arduino pin numbers from the\n"
+           "                     top row, comma-separated (2,3,4,5,6,7)\n"
+           "      --columns=PINS arduino: the six column pins from the left (8,9,10,11,12,13)\n"
+           "      --row-on=LEVEL arduino: high or low, the level that lights a row (high)\n"
+           "      --column-on=LEVEL\n"
+           "                     arduino: high or low, the level that lights a column (low)\n"
            "      --live         arduino: the live-preview sketch, which shows what the\n"
            "                     window sends (motifs --board), in FOLDER, " +
            Live_Sketch_Folder + "/ unless\n" +
@@ -261,8 +318,8 @@ std::string help_text() {
            "  json   the row values, .json      motifs-export -f json vague.scn\n"
            "  png    a sheet of the images      motifs-export -f png --grid 10 vague.scn\n"
            "  gif    the scene playing, looped  motifs-export -f gif --scale 8 vague.scn\n"
-           "  arduino  a sketch folder NAME/ of NAME.ino and NAME.h for an ATmega328P or\n"
-           "           ATmega168 board (Uno, Nano, Mini, Pro, LilyPad, Fio...)\n"
+           "  arduino  a sketch folder NAME/ of NAME.ino and NAME.h for an AVR board of the\n"
+           "           Arduino core (Uno, Nano, Pro, LilyPad, Mega, Leonardo, Micro...)\n"
            "                                    motifs-export -f arduino -o wave vague.scn\n"
            "c, hex, json and arduino need every cell of the scene's images to be 0 or 1.\n"
            "\n"

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/arduino_sketch.h"
 #include "files/file_result.h"
 #include "files/scene_file_parser.h"
 #include "scene/paths.h"
@@ -51,6 +52,7 @@ struct ExportOptions {
     int scale = Scale_Default;             // png, gif: pixels per LED
     int grid_columns = 0;                  // png: images a row of the sheet; 0: all in one row
     std::string program = "motifs-export"; // c: the program the header says wrote it
+    SketchWiring wiring;                   // arduino: the matrix's pins and levels
 };
 
 /// The bytes of `scene` in the chosen format; `scene_path` gives the C array its default name.

@@ -53,7 +53,8 @@ int main(int argc, char* argv[]) {
     motifs::ObjectFileWriter writer;
     int status = motifs::Exit_Success;
     if (command.live &&
-        !motifs::export_live_sketch(command.output.value_or(motifs::Live_Sketch_Folder), writer)) {
+        !motifs::export_live_sketch(command.output.value_or(motifs::Live_Sketch_Folder), writer,
+                                    command.options.wiring)) {
         status = motifs::Exit_Bad_Input;
     }
     for (const std::string& input : command.inputs) {

@@ -265,7 +265,8 @@ void report_error(const std::string& reason) {
     report_program_message("motifs-export", reason);
 }
 
-bool export_live_sketch(const std::string& folder, ObjectFileWriter& writer) {
+bool export_live_sketch(const std::string& folder, ObjectFileWriter& writer,
+                        const SketchWiring& wiring) {
     if (folder == Standard_Output || open_descriptor_named(folder)) {
         report_error(folder, 0,
                      "the live sketch is a sketch folder, which " +
@@ -284,8 +285,8 @@ bool export_live_sketch(const std::string& folder, ObjectFileWriter& writer) {
         report_error(folder, 0, found.reason);
         return false;
     }
-    return write_sketch(place, folder, {{name + ".ino", format_live_sketch()}}, "the live sketch",
-                        writer);
+    return write_sketch(place, folder, {{name + ".ino", format_live_sketch(wiring)}},
+                        "the live sketch", writer);
 }
 
 bool export_scene(const std::string& input, const std::string& output, ObjectFileWriter& writer,
@@ -410,7 +411,8 @@ bool export_scene(const std::string& input, const std::string& output, ObjectFil
     if (sketch) {
         return write_sketch(
             *folder, output,
-            {{name + ".h", bytes}, {name + ".ino", format_arduino_sketch(name, options.name)}},
+            {{name + ".h", bytes},
+             {name + ".ino", format_arduino_sketch(name, options.name, options.wiring)}},
             found, writer);
     }
     if (output_descriptor) {

@@ -95,7 +95,8 @@ private:
 
 /// The live sketch's folder `folder`, its one file NAME.ino named after it (see write_sketch),
 /// through `writer`; false, with the message printed, when it cannot be written.
-bool export_live_sketch(const std::string& folder, ObjectFileWriter& writer);
+bool export_live_sketch(const std::string& folder, ObjectFileWriter& writer,
+                        const SketchWiring& wiring = {});
 
 /// Converts the scene file at `input` ("-" for standard input) into its object file, or the
 /// format `options` name, at `output` ("-" for standard output), through `writer`. A path naming

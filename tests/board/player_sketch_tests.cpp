@@ -36,12 +36,15 @@ struct Board {
 const Board Nano_168{"nano", "atmega168", "atmega168", 16'000'000};
 const Board Pro_8_Mhz{"pro", "8MHzatmega328", "atmega328p", 8'000'000};
 const Board Lilypad_168{"lilypad", "atmega168", "atmega168", 8'000'000};
+// A wiring over many of the Mega's eleven ports writes each of them.
 const Board Mega_2560{"mega",
                       "atmega2560",
                       "atmega2560",
                       16'000'000,
                       "PE4,PE5,PG5,PE3,PH3,PH4",
-                      "PH5,PH6,PB4,PB5,PB6,PB7"};
+                      "PH5,PH6,PB4,PB5,PB6,PB7",
+                      1'000'000,
+                      2048};
 const Board Mega_1280{"mega",
                       "atmega1280",
                       "atmega1280",
@@ -66,6 +69,10 @@ struct PlayerCase {
     int interval_ms;
     bool inverted_levels = false; // rows active low and columns active high
     Board board{};
+    // Other wiring: motifs-export's options, and the port pins they name on the board.
+    const char* wiring = "";
+    const char* rows = nullptr;
+    const char* columns = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const PlayerCase& player) {
@@ -165,8 +172,8 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
     }
     const std::filesystem::path sketch = m_work / player.name;
     ASSERT_EQ(run(std::string(MOTIFS_EXPORT) + " -f arduino --interval " +
-                  std::to_string(player.interval_ms) + " -o " + quoted(sketch) + " " +
-                  quoted(scene)),
+                  std::to_string(player.interval_ms) + " " + player.wiring + " -o " +
+                  quoted(sketch) + " " + quoted(scene)),
               0);
     ASSERT_EQ(run(std::string(MOTIFS_EXPORT) + " -f hex -o " + quoted(m_work / "scene.hex") + " " +
                   quoted(scene)),
@@ -177,7 +184,9 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
     EXPECT_EQ(read_hex(m_work / "scene.hex"), images) << "the scene file was written wrong";
 
     std::vector<std::string> levels;
-    if (player.inverted_levels) {
+    if (player.inverted_levels && player.rows != nullptr) {
+        levels = {"--rows-on", "low", "--columns-on", "high"};
+    } else if (player.inverted_levels) {
         // The two lines a maker changes for a matrix wired the other way round.
         const std::string ino = quoted(sketch / (std::string(player.name) + ".ino"));
         ASSERT_EQ(run("sed -i 's/^#define ROW_ON HIGH$/#define ROW_ON LOW/; "
@@ -202,7 +211,8 @@ TEST_P(PlayerSketch, ShowsEveryImageInOrderForItsIntervalForTwoPasses) {
     const std::uint64_t pass_ns = interval_ns * images.size();
     std::vector<std::string> arguments = levels;
     arguments.insert(arguments.end(), {"--mcu", on.mcu, "--frequency", std::to_string(on.frequency),
-                                       "--rows", on.rows, "--columns", on.columns});
+                                       "--rows", player.rows ? player.rows : on.rows, "--columns",
+                                       player.columns ? player.columns : on.columns});
     arguments.insert(arguments.end(),
                      {"--ms", std::to_string((2 * pass_ns + interval_ns / 2) / 1'000'000)});
     SimulatedBoard board((sketch / build / (std::string(player.name) + ".elf")).string(),
@@ -290,6 +300,26 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             Mega_1280},
         PlayerCase{"vague_leonardo", {}, 150, false, Leonardo},
+        // Other pins and levels, as motifs-export writes them: rows on A0..A5, columns on
+        // D2..D7, rows lit low and columns high.
+        PlayerCase{
+            "corners_other_wiring",
+            {{32, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 32}, {0, 0, 0, 0, 0, 1}},
+            100,
+            true,
+            {},
+            "--rows 14,15,16,17,18,19 --columns 2,3,4,5,6,7 --row-on low --column-on high",
+            "PC0,PC1,PC2,PC3,PC4,PC5",
+            "PD2,PD3,PD4,PD5,PD6,PD7"},
+        // On the Mega, pins of five ports, rows and columns mixed on port B.
+        PlayerCase{"vague_mega_other_wiring",
+                   {},
+                   150,
+                   false,
+                   Mega_2560,
+                   "--rows 53,22,30,13,69,41 --columns 50,62,44,37,4,15",
+                   "PB0,PA0,PC7,PB7,PK7,PG0",
+                   "PB3,PK0,PL5,PC0,PG5,PJ0"},
         PlayerCase{
             "corners_inverted_lilypad_usb_8_mhz",
             {{32, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 32}, {0, 0, 0, 0, 0, 1}},

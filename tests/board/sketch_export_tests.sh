@@ -392,4 +392,67 @@ case_killed_on_tmpfs() {
     kill_loop "$shm"
 }
 
+# Other wiring: the options refused with a reason, the pins and levels written into both
+# sketches, and a pin the board lacks refused by its build with a sentence naming the pin and
+# the chip, the same sketch building on a board that has it.
+case_wiring() {
+    local arguments status_wanted message
+    while IFS='|' read -r arguments status_wanted message; do
+        # shellcheck disable=SC2086
+        run $arguments
+        expect_status "$status_wanted" "$arguments"
+        grep -qF -- "$message" "$work/stderr" || fail "no clear error for $arguments"
+    done <<'CASES'
+-f arduino --rows 2,3,4,5,6 vague.scn|2|--rows takes six different Arduino pin numbers from 0 to 69
+-f arduino --rows 2,3,4,5,6,7,8 vague.scn|2|--rows takes six
+-f arduino --rows 2,3,4,5,6,6 vague.scn|2|--rows takes six different
+-f arduino --columns 8,9,10,11,12,70 vague.scn|2|--columns takes six different Arduino pin numbers from 0 to 69
+-f arduino --columns 8,9,10,11,12,-1 vague.scn|2|--columns takes six
+-f arduino --rows 2,3,,4,5,6 vague.scn|2|--rows takes six
+-f arduino --rows 2,3,4,5,6,7, vague.scn|2|--rows takes six
+-f arduino --rows a,b,c,d,e,f vague.scn|2|--rows takes six
+-f arduino --rows 2,3,4,5,6,13 vague.scn|2|pin 13 is both a row's and a column's
+-f arduino --columns 8,9,10,11,12,2 --live|2|pin 2 is both a row's and a column's
+-f arduino --row-on up vague.scn|2|--row-on takes high or low, not 'up'
+-f arduino --column-on HIGH vague.scn|2|--column-on takes high or low
+-f arduino --rows 2,3,4,5,6,7 --rows 2,3,4,5,6,7 vague.scn|2|option --rows given more than once
+-f c --rows 22,23,24,25,26,27 vague.scn|2|are for the format arduino, not c
+--column-on high vague.scn|2|are for the format arduino, not ldata
+CASES
+    local wiring=(--rows 22,23,24,25,26,40 --columns 8,9,10,11,12,13 --row-on low --column-on high)
+    run -f arduino "${wiring[@]}" -o wired vague.scn
+    expect_status 0 "${wiring[*]}"
+    run -f arduino --live "${wiring[@]}" -o wired_live
+    expect_status 0 "--live ${wiring[*]}"
+    for ino in wired/wired.ino wired_live/wired_live.ino; do
+        grep -qx '#define ROW_PINS 22, 23, 24, 25, 26, 40' "$ino" &&
+            grep -qx '#define COLUMN_PINS 8, 9, 10, 11, 12, 13' "$ino" &&
+            grep -qx '#define ROW_ON LOW' "$ino" && grep -qx '#define COLUMN_ON HIGH' "$ino" ||
+            fail "$ino does not have the wiring given"
+    done
+    # D40 is a Mega's, not an Uno's or a Leonardo's.
+    bash "$top/tests/board/sketch_build.sh" wired wired 4096 512 mega atmega2560 >/dev/null ||
+        fail "the sketch wired to the Mega's pins does not build for it"
+    bash "$top/tests/board/sketch_build.sh" wired_live wired_live 4096 512 mega atmega2560 \
+        >/dev/null || fail "the live sketch wired to the Mega's pins does not build for it"
+    local board sentence
+    for board in "uno -|Row 6 is wired to D40, which this ATmega328P or ATmega168 board does not have: its pins end before D20" \
+        "leonardo -|Row 6 is wired to D40, which this ATmega32U4 board does not have: its pins end before D31"; do
+        sentence=${board#*|}
+        # shellcheck disable=SC2086
+        bash "$top/tests/board/sketch_build.sh" wired wired 4096 512 ${board%|*} >build.log 2>&1 &&
+            fail "a sketch wired to D40 builds for ${board%|*}"
+        grep -qF "error: $sentence" build.log || {
+            cat build.log >&2
+            fail "the build for ${board%|*} does not say: $sentence"
+        }
+    done
+    # The live sketch keeps D0 and D1 for the serial port, where the board has a UART.
+    run -f arduino --live --rows 0,3,4,5,6,7 -o on_uart
+    expect_status 0 "--live --rows 0,3,4,5,6,7"
+    bash "$top/tests/board/sketch_build.sh" on_uart on_uart 4096 512 >build.log 2>&1 &&
+        fail "a live sketch wired to D0 builds for an Uno"
+    grep -qF "D0 and D1, the serial port's pins" build.log || fail "no sentence for D0"
+}
+
 "case_$case_name"
