@@ -419,7 +419,9 @@ void Mainform::open_scene_file(const QString& path) {
 void Mainform::open_start_up_scene_file(const QString& path) {
     const ScenePlace before = m_editor.place();
     if (const FileResult result = load_scene_file(m_scene, *this, path); !result.ok()) {
-        show_message(this, QString::fromStdString(result.message()));
+        // A file named on the command line is outside input: one box about it, never one in
+        // another.
+        show_outside_message(this, u"scene file"_s, QString::fromStdString(result.message()));
         return;
     }
     if (!m_editor.begin_history_here()) {

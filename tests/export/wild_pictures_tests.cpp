@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -208,6 +210,7 @@ TEST(WildPictures, HeldFramesBecomeAsManyImages) {
         {"none", {}, {}, 0},
         {"even", {200, 200}, {1, 1}, 200},
         {"one held three times", {100, 300, 100}, {1, 3, 1}, 100},
+        {"the shortest last", {300, 100}, {3, 1}, 100},
         {"hundredths rounded as 125 ms gives them", {130, 120, 130, 120}, {1, 1, 1, 1}, 125},
         {"hundredths that 124 ms gives", {120, 130, 120, 130}, {1, 1, 1, 1}, 124},
         {"half a unit more rounds up", {200, 500}, {1, 3}, 175},
@@ -506,6 +509,141 @@ TEST(WildPictures, FilesStreamAndRunsAreBoundedByTheirPixels) {
     Scene untouched = patterned_scene(2);
     EXPECT_EQ(import_scene({gif_path}, {}, untouched, {}, &cancelled).end, ImportEnd::Cancelled);
     EXPECT_EQ(untouched, patterned_scene(2));
+}
+
+TEST(WildPictures, DelaysOfAHundredthOrLessAreShownAsBrowsersShowThem) {
+    // Browsers show a delay of 0 or 1 hundredth as 100 ms, and 2 hundredths as 20 ms: with a
+    // frame of 140 ms beside it, the interval is the two's mean, or the Speed bar's fastest.
+    struct Case {
+        int first_cs;
+        int interval_ms;
+    };
+    const std::vector<Case> cases = {{0, 120}, {1, 120}, {2, 100}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.first_cs);
+        Gif gif{12, 12, {Black_Rgb, White_Rgb}, {}};
+        for (const auto& [delay, index] : {std::pair{test.first_cs, 0}, {14, 1}}) {
+            GifFrame frame = flat_frame(12, 12, static_cast<std::uint8_t>(index));
+            frame.control = true;
+            frame.delay_cs = delay;
+            gif.frames.push_back(frame);
+        }
+        const Imported imported = import_bytes(gif_bytes(gif));
+        ASSERT_TRUE(imported.outcome.ok()) << imported.outcome.result.reason;
+        EXPECT_EQ(images_of(imported.scene), (std::vector<std::string>{None, All}));
+        EXPECT_EQ(imported.outcome.interval_ms, test.interval_ms);
+    }
+}
+
+TEST(WildPictures, AGridThatDoesNotFitNamesEveryCountThatWould) {
+    // A column of two square images: one column fits, as do the finer cuts of it.
+    std::string rgb;
+    for (int pixel = 0; pixel < 14 * 28; ++pixel) {
+        rgb += std::string(3, pixel / 14 < 14 ? '\xff' : '\0');
+    }
+    const std::string column = png_bytes(14, 28, rgb);
+    ImportOptions options;
+    options.grid_columns = 3;
+    EXPECT_EQ(import_bytes(column, options).outcome.result.reason,
+              "the sheet is 14 x 28 pixels, which does not part into rows of 3 square cells; "
+              "--grid 1, 2, 7, 14 would");
+    options.grid_columns = 1;
+    const Imported read = import_bytes(column, options);
+    ASSERT_TRUE(read.outcome.ok()) << read.outcome.result.reason;
+    EXPECT_EQ(images_of(read.scene), (std::vector<std::string>{All, None}));
+}
+
+TEST(WildPictures, EitherSideBeyondTheLimitIsNamed) {
+    const std::string small = png_bytes(6, 6, std::string(6 * 6 * 3, '\xff'));
+    for (const auto& [width, height] : {std::pair{70000u, 6u}, {6u, 70000u}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        std::string bytes = small;
+        for (int shift = 0; shift < 4; ++shift) { // the header's width, then its height
+            bytes[static_cast<std::size_t>(16 + 3 - shift)] =
+                static_cast<char>(width >> (8 * shift) & 0xff);
+            bytes[static_cast<std::size_t>(20 + 3 - shift)] =
+                static_cast<char>(height >> (8 * shift) & 0xff);
+        }
+        EXPECT_EQ(import_bytes(bytes).outcome.result.reason,
+                  "the PNG is " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels, more than the 65535 a side a picture may have");
+    }
+}
+
+TEST(WildPictures, ADroppedSheetOfSeveralRowsIsFoundAmongItsCuts) {
+    // A sheet of several rows parts into larger squares too (a 4 x 2 sheet into two of 2 x 2
+    // images): the cut whose cells are LED pictures wins, however many are larger; a column
+    // is a sheet as a row is.
+    struct Case {
+        int images;
+        int grid;
+    };
+    for (const Case& test : {Case{8, 4}, Case{9, 4}, Case{6, 2}, Case{16, 2}, Case{3, 1}}) {
+        SCOPED_TRACE(std::to_string(test.images) + " images, grid " + std::to_string(test.grid));
+        const Scene scene = patterned_scene(test.images);
+        ImportOptions found;
+        found.find_grid = true;
+        const Imported back = import_bytes(exported(scene, Format::Png, 2, test.grid), found);
+        ASSERT_TRUE(back.outcome.ok()) << back.outcome.result.reason;
+        EXPECT_EQ(images_of(back.scene), images_of(scene));
+    }
+}
+
+TEST(WildPictures, OnlyBoardAfterTheLastImageIsASheetsPadding) {
+    // Three images of a 2 x 2 sheet as motifs-export draws them; the fourth cell board, as it
+    // pads a row, or flat white, which no export draws: then the picture is no sheet, and is
+    // read whole.
+    const Scene scene = patterned_scene(3);
+    const LedDrawing drawing(10);
+    const int cell = drawing.image_size();
+    for (const auto& [padding, images] : {std::pair{Board, 3}, {Lit_Led, 1}}) {
+        SCOPED_TRACE(images);
+        LedPicture sheet(2 * cell, 2 * cell);
+        for (int image = 1; image <= 3; ++image) {
+            drawing.draw(scene, image, sheet, (image - 1) % 2 * cell, (image - 1) / 2 * cell);
+        }
+        for (int y = cell; y < 2 * cell; ++y) {
+            std::fill_n(sheet.pixels.begin() + y * sheet.width + cell, cell, padding);
+        }
+        std::string rgb;
+        for (const std::uint8_t paint : sheet.pixels) {
+            for (const std::uint8_t channel : Palette[paint]) {
+                rgb += static_cast<char>(channel);
+            }
+        }
+        ImportOptions found;
+        found.find_grid = true;
+        const Imported read = import_bytes(png_bytes(sheet.width, sheet.height, rgb), found);
+        ASSERT_TRUE(read.outcome.ok()) << read.outcome.result.reason;
+        EXPECT_EQ(read.scene.Nombre_Images, images);
+    }
+}
+
+TEST(WildPictures, SeveralPicturesPlayAtTheFirstGifsInterval) {
+    const TempDir dir;
+    const std::string png = dir.path() + "/still.png";
+    write_file(png, exported(patterned_scene(1), Format::Png, 2));
+    const std::string slow = dir.path() + "/slow.gif";
+    write_file(slow, exported(patterned_scene(2), Format::Gif, 2, 0, 300));
+    const std::string fast = dir.path() + "/fast.gif";
+    write_file(fast, exported(patterned_scene(2), Format::Gif, 2, 0, 150));
+    struct Case {
+        std::vector<std::string> paths;
+        int interval_ms;
+    };
+    const std::vector<Case> cases = {
+        {{slow, fast}, 300},
+        {{fast, slow}, 150},
+        {{png, slow, fast}, 300}, // a PNG has no delays
+        {{png}, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.paths.size());
+        Scene scene;
+        const SceneImport outcome = import_scene(test.paths, {}, scene);
+        ASSERT_TRUE(outcome.ok()) << outcome.result.reason;
+        EXPECT_EQ(outcome.interval_ms, test.interval_ms);
+    }
 }
 
 } // namespace

@@ -160,6 +160,14 @@ private slots:
         QCOMPARE(m_f->scene.cell(1, 0, 3), 0); // image 3 lit (1, 0); Space put it out
     }
 
+    // The keypad's Enter ends the typing as Return does.
+    void keypad_enter_in_the_field_gives_the_grid_the_focus() {
+        m_f->type(u"3"_s);
+        QTest::keyClick(m_f->field(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(QApplication::focusWidget(), m_f->led(1, 0));
+        QCOMPARE(m_f->scene.Image_Courante, 3);
+    }
+
     // The Speed bar keeps its arrows and pages, with Ctrl too: the bar moves, the image stays,
     // and nothing is a step.
     void speed_bar_keeps_its_keys_data() {

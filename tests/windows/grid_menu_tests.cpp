@@ -157,6 +157,20 @@ private slots:
         QCOMPARE(m_f->window.accessibleDescription(), why);
     }
 
+    // At the last image a scene can have, Ctrl+Page Down steps nowhere and says so.
+    void next_at_the_last_possible_image_says_why() {
+        m_f->scene.Nombre_Images = Image_Max;
+        m_f->window.set_count_label(Image_Max);
+        m_f->type(QString::number(Image_Max));
+        ColourButton* cell = m_f->led(1, 0);
+        cell->setFocus(Qt::TabFocusReason);
+        m_f->window.setAccessibleDescription({});
+        const Scene scene = m_f->scene;
+        QTest::keyClick(cell, Qt::Key_PageDown, Qt::ControlModifier);
+        QVERIFY(m_f->scene == scene);
+        QCOMPARE(m_f->window.accessibleDescription(), u"Image 100 is the last a scene can have"_s);
+    }
+
     // At image 0, which the field can name, no image command acts on the scene.
     void at_image_0_the_image_commands_say_so() {
         m_f->type(u"0"_s);

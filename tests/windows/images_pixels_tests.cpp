@@ -80,9 +80,17 @@ std::optional<QStringList> thumbnail_in(const QImage& picture, const QRect& tile
             for (int row = 0; row < Grid_Rows; ++row) {
                 QString line;
                 for (int column = 0; column < Grid_Columns; ++column) {
-                    const QColor colour = picture.pixelColor(x + 1 + column * pitch + pitch / 2 - 1,
-                                                             y + 1 + row * pitch + pitch / 2 - 1);
-                    line += colour == Red ? u'#' : colour == White ? u'.' : u'?';
+                    // Every pixel of the cell, so that a cell drawn a pixel short shows.
+                    const int left = x + 1 + column * pitch;
+                    const int top = y + 1 + row * pitch;
+                    const QColor colour = picture.pixelColor(left, top);
+                    bool whole = true;
+                    for (int dy = 0; dy < pitch - 1; ++dy) {
+                        for (int dx = 0; dx < pitch - 1; ++dx) {
+                            whole = whole && picture.pixelColor(left + dx, top + dy) == colour;
+                        }
+                    }
+                    line += !whole ? u'?' : colour == Red ? u'#' : colour == White ? u'.' : u'?';
                 }
                 rows << line;
             }
@@ -162,6 +170,29 @@ private slots:
         QTest::keyClick(strip(), Qt::Key_Return);
         QCOMPARE(m_f->field()->text(), u"4"_s);
         check_drawn();
+    }
+
+    // Past the last column, beside a full row, is no thumbnail: a click there chooses none of
+    // the next row's.
+    void a_click_beside_the_last_column_chooses_nothing() {
+        const QString path = m_dir->filePath(u"vague.scn"_s);
+        write_file(path, QByteArray::fromStdString(format_scene_file(columns_scene(30))));
+        m_f->window.open_scene_file(path);
+        QCOMPARE(m_f->scene.Nombre_Images, 30);
+        QCoreApplication::processEvents();
+        const int current = m_f->scene.Image_Courante;
+        const int selected = strip()->selected();
+        const QRect first = strip()->thumbnail_rect(1);
+        const int columns = strip()->thumbnail_rect(2).top() == first.top()
+                                ? (strip()->width() - 2 * first.left()) / first.width()
+                                : 1;
+        const QRect last_of_row = strip()->thumbnail_rect(columns);
+        QCOMPARE(strip()->thumbnail_rect(columns + 1).top(), last_of_row.bottom() + 1);
+        const QPoint beside(strip()->width() - 2, last_of_row.center().y());
+        QVERIFY(beside.x() > last_of_row.right());
+        QTest::mouseClick(strip(), Qt::LeftButton, {}, beside);
+        QCOMPARE(strip()->selected(), selected);
+        QCOMPARE(m_f->scene.Image_Courante, current);
     }
 
 private:
@@ -248,6 +279,16 @@ private:
                  }},
                 {"the number typed",
                  [](auto& t) {
+                     t.m_f->type(u"4"_s);
+                 }},
+                {"the number typed, the strip's selection on another",
+                 [](auto& t) {
+                     // The mark leaves the image that was current, though the selection moves
+                     // from elsewhere.
+                     t.strip()->setFocus();
+                     QTest::keyClick(t.strip(), Qt::Key_End);
+                     QCOMPARE(t.strip()->selected(), 5);
+                     t.check_drawn();
                      t.m_f->type(u"4"_s);
                  }},
                 {"the next image past the end",

@@ -139,6 +139,70 @@ private slots:
         QCOMPARE(bar()->value(), after);
     }
 
+    // Held at the top edge, the drag scrolls back up at the same pace and drops in view.
+    void a_drag_at_the_top_edge_scrolls_up() {
+        m_f->type(u"100"_s);
+        m_f->led(1, 0)->setFocus(Qt::TabFocusReason);
+        const int bottom = bar()->value();
+        QVERIFY(bottom > 0);
+        QWidget* view = images()->scroll_area()->viewport();
+        const QPoint start = view_rect(95).center();
+        QTest::mousePress(strip(), Qt::LeftButton, {}, strip()->mapFrom(view, start));
+        const QPoint edge(start.x(), ImagesWindow::Scroll_Edge / 2);
+        move_to(strip()->mapFrom(view, start - QPoint(0, 20)));
+        move_to(strip()->mapFrom(view, edge));
+        QTRY_VERIFY(bar()->value() <= bottom - 3 * ImagesWindow::Scroll_Step);
+        QCOMPARE((bottom - bar()->value()) % ImagesWindow::Scroll_Step, 0);
+        const QPoint there = strip()->mapFrom(view, edge);
+        const int place = strip()->image_at(there);
+        QTest::mouseRelease(strip(), Qt::LeftButton, {}, there);
+        QVERIFY(place < 95);
+        QCOMPARE(m_f->scene.cell(7, 7, place), 95);
+        QVERIFY(in_view(place));
+    }
+
+    // Closed while the main window's focus was elsewhere than the grid (in the image-number
+    // field, after a number was typed), it gives the focus to the grid, not back to the field.
+    void keys_close_it_onto_the_grid_from_the_field_data() { keys_close_it_data(); }
+    void keys_close_it_onto_the_grid_from_the_field() {
+        QFETCH(QKeySequence, key);
+        activate_main_window();
+        m_f->type(u"2"_s);
+        QCOMPARE(QApplication::focusWidget(), m_f->field());
+        images()->activateWindow();
+        QTRY_VERIFY(images()->isActiveWindow());
+        strip()->setFocus();
+        QTest::keyClick(strip(), key[0].key(), key[0].keyboardModifiers());
+        QTRY_VERIFY(!images()->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &m_f->window);
+        QCOMPARE(QApplication::focusWidget(), m_f->led(1, 0));
+    }
+
+    // Ctrl+T in the main window, the Images window open behind it, brings it to the front
+    // rather than closing it: it closes only from inside.
+    void ctrl_t_from_the_main_window_brings_it_forward() {
+        activate_main_window();
+        QVERIFY(images()->isVisible());
+        QTest::keyClick(m_f->led(1, 0), Qt::Key_T, Qt::ControlModifier);
+        QTRY_VERIFY(images()->isActiveWindow());
+        QVERIFY(images()->isVisible());
+    }
+
+    // A picture dropped on it is taken, as the main window takes one: this one is not there,
+    // so the import says it cannot be read and the scene stays.
+    void a_dropped_picture_is_taken() {
+        const QTemporaryDir dir;
+        const Scene before = m_f->scene;
+        DropOutcome outcome;
+        const QStringList messages = collect_message_boxes([&] {
+            outcome = drop_onto(*images(), *files_data({dir.filePath(u"wave.gif"_s)}));
+            QTRY_VERIFY_WITH_TIMEOUT(!m_f->window.importing(), 20000);
+        });
+        QVERIFY(outcome.entered);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(m_f->scene == before);
+    }
+
     // The main window's keys work inside it: undo after a drag, the transforms, and the ones
     // that close it give the grid the focus back.
     void the_main_windows_keys_work_inside_it() {

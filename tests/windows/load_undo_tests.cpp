@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -120,6 +121,31 @@ private slots:
         // The stroke is still there to redo: the second Ctrl+Z took nothing away.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(m_f->scene.cell(2, 2, m_f->scene.Image_Courante), 1);
+    }
+
+    // A file named on the command line that cannot be read is outside input: its box does not
+    // hold the start-up in an event loop of its own, and the scene stays as it started.
+    void a_start_up_file_that_fails_says_so_without_waiting() {
+        QFile bad(m_home->filePath(u"bad.scn"_s));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("2\r\nx\r\n");
+        bad.close();
+        const Scene before = m_f->scene;
+        bool returned_with_the_box_up = false;
+        const QStringList boxes = collect_message_boxes(
+            [&] {
+                m_f->window.open_start_up_scene_file(bad.fileName());
+                returned_with_the_box_up = QApplication::activeModalWidget() != nullptr;
+            },
+            [] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                box->button(QMessageBox::Ok)->click();
+            });
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].contains(u"bad.scn"_s), qPrintable(boxes[0]));
+        QVERIFY(returned_with_the_box_up);
+        QCOMPARE(m_f->scene.Motifs, before.Motifs);
+        QCOMPARE(m_f->scene.Nombre_Images, before.Nombre_Images);
     }
 
 private:

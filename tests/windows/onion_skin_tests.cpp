@@ -122,6 +122,16 @@ private slots:
         QCOMPARE(tints(), QStringList(6, u"......"_s));
     }
 
+    // Past the scene's last image a slot may still hold cells (a file may keep them): the
+    // last image shows no next one from it.
+    void the_last_image_has_no_next_image() {
+        m_f->scene.cell(4, 2, 4) = 1;
+        alt_o();
+        QTest::keyClick(m_f->led(6, 5), Qt::Key_O, Qt::AltModifier | Qt::ShiftModifier);
+        m_f->type(u"3"_s);
+        QCOMPARE(tints()[3], u"+....."_s);
+    }
+
     // Each tint reads against white and against the dark palette's window at 3 : 1 at least,
     // and lies apart from red, and from the other tint, by its hue.
     void the_tints_read_against_white_dark_and_red_data() {

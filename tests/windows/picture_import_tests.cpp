@@ -26,10 +26,12 @@
 #include "export/led_picture.h"
 #include "files/scene_file.h"
 #include "mainform_fixture.h"
+#include "scene/lit_cells.h"
 #include "test_main.h"
 #include "windows/file_chooser.h"
 #include "windows/import_options_dialog.h"
 #include "windows/path_label.h"
+#include "windows/picture_import_run.h"
 
 namespace motifs::testing {
 
@@ -367,11 +369,18 @@ private slots:
         QVERIFY(gif.finish(bytes).ok());
         write_file(m_dir->filePath(u"large.gif"_s), QByteArray::fromStdString(bytes));
 
+        // A scene of five images: a cancel that took the import's empty scene would show.
+        m_f.reset();
+        m_f = std::make_unique<MainformFixture>(patterned(5));
+        QVERIFY(m_f->ready);
         const Scene before = m_f->scene;
         const QStringList messages = collect_message_boxes([&] {
             m_f->window.import_picture_file(m_dir->filePath(u"large.gif"_s));
             QVERIFY(m_f->window.importing());
-            // The window goes on at once, its thread free, and no bar shows yet.
+            // The window goes on at once, its thread free, and no bar shows yet, nor before
+            // its half second: the timer's ticks come no sooner than they are due.
+            QVERIFY(m_f->window.findChild<QProgressDialog*>(u"import_progress"_s) == nullptr);
+            QTest::qWait(PictureImportRun::Progress_Delay_Ms * 4 / 5);
             QVERIFY(m_f->window.findChild<QProgressDialog*>(u"import_progress"_s) == nullptr);
             QProgressDialog* progress = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((progress = m_f->window.findChild<QProgressDialog*>(
@@ -388,6 +397,67 @@ private slots:
         QVERIFY(messages.isEmpty()); // a cancel says nothing
         QVERIFY(m_f->scene == before);
         QVERIFY(m_f->window.findChild<QProgressDialog*>(u"import_progress"_s) == nullptr);
+    }
+
+    void a_first_chosen_takes_that_many_without_a_word() {
+        // The first 2 of wave.gif's 3 frames, asked for: the rest left out is no news.
+        ImportOptions options;
+        options.first = 2;
+        const QStringList messages = collect_message_boxes([&] {
+            m_f->window.import_picture_file(m_dir->filePath(u"wave.gif"_s), options);
+            wait_for_import();
+        });
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QCOMPARE(m_f->scene.Nombre_Images, 2);
+        const Scene expected = patterned(2);
+        for (int image = 1; image <= 2; ++image) {
+            QCOMPARE(lit_cells(m_f->scene, image), lit_cells(expected, image));
+        }
+    }
+
+    void the_options_dialog_gives_what_is_chosen_data() {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<int>("value");
+        QTest::newRow("columns") << u"import_columns"_s << 4;
+        QTest::newRow("threshold") << u"import_threshold"_s << 80;
+        QTest::newRow("first") << u"import_first"_s << 7;
+        QTest::newRow("invert") << u"import_invert"_s << 1;
+        QTest::newRow("a frame an image") << u"import_frame_per_image"_s << 1;
+    }
+
+    void the_options_dialog_gives_what_is_chosen() {
+        // Each control changed alone from the defaults, and read back as the options.
+        QFETCH(QString, widget);
+        QFETCH(int, value);
+        ImportOptionsDialog dialog(&m_f->window, u"wave.gif"_s);
+        ImportOptions expected;
+        expected.find_grid = true;
+        if (auto* box = dialog.findChild<QSpinBox*>(widget)) {
+            box->setValue(value);
+        } else {
+            auto* check = dialog.findChild<QCheckBox*>(widget);
+            QVERIFY(check != nullptr);
+            check->setChecked(value != 0);
+        }
+        if (widget == u"import_columns"_s) {
+            expected.grid_columns = value;
+            expected.find_grid = false;
+        } else if (widget == u"import_threshold"_s) {
+            expected.threshold = value;
+        } else if (widget == u"import_first"_s) {
+            expected.first = value;
+        } else if (widget == u"import_invert"_s) {
+            expected.invert = true;
+        } else {
+            expected.frame_per_image = true;
+        }
+        const ImportOptions chosen = dialog.options();
+        QCOMPARE(chosen.grid_columns, expected.grid_columns);
+        QCOMPARE(chosen.find_grid, expected.find_grid);
+        QCOMPARE(chosen.threshold, expected.threshold);
+        QCOMPARE(chosen.first, expected.first);
+        QCOMPARE(chosen.invert, expected.invert);
+        QCOMPARE(chosen.frame_per_image, expected.frame_per_image);
     }
 
 private:
