@@ -186,7 +186,8 @@ check_needs_maintainer() {
 # make_deb CPACK_CONFIG DIRECTORY: builds the .deb into DIRECTORY and prints its path.
 make_deb() {
     local config=$1 directory=$2
-    cpack --config "$config" -B "$directory" >"$directory.log" 2>&1 ||
+    # cpack gives what it writes itself, such as the archive's first member, the umask's mode.
+    (umask 022 && cpack --config "$config" -B "$directory") >"$directory.log" 2>&1 ||
         { cat "$directory.log" >&2; fail "cpack failed"; }
     local debs=("$directory"/*.deb)
     [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one .deb, got: ${debs[*]}"
@@ -242,10 +243,12 @@ check_clones() {
     first=$(make_deb "$build/CPackConfig.cmake" "$scratch/first")
 
     # Elsewhere and later: another path, its files checked out now, a build made now, under
-    # another time zone and language than the first.
+    # another time zone, language and umask than the first (0002, which leaves the checkout's
+    # files and the build's directories group-writable, unless the first had it).
     local clone=$scratch/elsewhere/motifs-clone
     sleep 1.1
     export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8
+    if [[ $(umask) == 0002 ]]; then umask 0022; else umask 0002; fi
     git clone --quiet "$source" "$clone"
     local configuration
     mapfile -t configuration < <(configuration_of "$build")

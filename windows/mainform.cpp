@@ -176,8 +176,13 @@ void Mainform::create_scene_frame(QWidget* central) {
         QPushButton* button = create_button(step.name, step.text, {step.x, 72, 57, 25}, central);
         button->setAccessibleName(step.spoken);
         button->setFont(arrows);
-        connect(button, &QPushButton::clicked, this,
-                [this, rule = step.rule] { (m_editor.*rule)(); });
+        connect(button, &QPushButton::clicked, this, [this, rule = step.rule] {
+            if (rule == &SceneEditor::effacer) {
+                m_editor.effacer();
+            } else {
+                take_step(rule);
+            }
+        });
     }
 }
 
@@ -291,6 +296,19 @@ void Mainform::show_cell(int row, int column, bool lit) {
 void Mainform::set_image_field_text(const std::string& text) {
     const QSignalBlocker blocker(m_image_field);
     m_image_field->setText(QString::fromStdString(text));
+}
+
+void Mainform::take_step(void (SceneEditor::*rule)()) {
+    (m_editor.*rule)();
+    // The keys work in the Images window too: the news comes from the window that has the
+    // user, which is the one a screen reader listens to.
+    QWidget* active = QApplication::activeWindow();
+    announce_current_image(active != nullptr ? active : this);
+}
+
+void Mainform::announce_current_image(QWidget* from) {
+    // Playback's ticks are not announced: one a tick would drown all else a reader says.
+    announce(from, u"Image %1 of %2"_s.arg(m_scene.Image_Courante).arg(m_scene.Nombre_Images));
 }
 
 void Mainform::refuse_step(const std::string& why) {

@@ -125,6 +125,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// A step to another image (next or previous), announced to screen readers once taken.
+    void take_step(void (SceneEditor::*rule)());
+    /// Tells screen readers the current image's number and the count, from the window `from`.
+    void announce_current_image(QWidget* from);
     void create_grid(QWidget* central);
     void create_scene_frame(QWidget* central);
     void create_speed_frame(QWidget* central);

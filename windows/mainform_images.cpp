@@ -40,7 +40,10 @@ void Mainform::type_image_number(int image) {
 void Mainform::show_images() {
     if (m_images == nullptr) {
         ImageStrip::Handlers handlers{
-            [this](int image) { type_image_number(image); },
+            [this](int image) {
+                type_image_number(image);
+                announce_current_image(m_images);
+            },
             [this](int from, int to) {
                 m_editor.move_image(static_cast<std::int16_t>(from), static_cast<std::int16_t>(to));
             },

@@ -187,7 +187,7 @@ class Window:
                 source = event.source
                 if source is not None and source.get_process_id() == self.process.pid:
                     heard.append((event.type, source.name, source.getRole(), event.detail1,
-                                  source))
+                                  source, source.description))
             except Exception:  # noqa: BLE001  an object gone before it is asked about
                 pass
 
@@ -390,6 +390,63 @@ class AtspiTests(unittest.TestCase):
         cell = w.find("Row 4, column 6", roles.ROLE_CHECK_BOX)
         w.act(cell, "Toggle")
         wait_for("image 1 renamed", lambda: items[0].name == "Image 1, 1 lit")
+
+    def test_a_step_to_another_image_is_announced_with_its_number_and_the_count(self):
+        w, roles = self.w, self.w.pyatspi
+        title = "Génération de motifs pour le montage de Maelor"
+        heard = w.listen("object:property-change:accessible-description")
+
+        def announced(window, text):
+            return lambda event: (event[1], event[2], event[5]) == (window, roles.ROLE_FRAME,
+                                                                   text)
+
+        def announcements():
+            return [event[5] for event in heard if event[2] == roles.ROLE_FRAME and event[5]]
+
+        field = w.field()
+        # "->", from the main window.
+        w.act(w.find("Next image", roles.ROLE_PUSH_BUTTON), "Press")
+        w.wait_heard("image 2 announced", heard, announced(title, "Image 2 of 2"))
+        self.assertEqual(w.text(field), "2")
+        # Ctrl+PgUp and Ctrl+PgDn, from the keyboard.
+        w.give_focus(title)
+        for keys, text in (("ctrl+Prior", "Image 1 of 2"), ("ctrl+Next", "Image 2 of 2")):
+            heard.clear()
+            w.key(keys)
+            w.wait_heard(f"{keys} announced", heard, announced(title, text))
+            self.assertEqual(announcements(), [text], keys)
+
+        # A press in the Images window: announced by that window, which has the user, and
+        # again when pressed again.
+        w.key("ctrl+t")
+        window = wait_for("the Images window", lambda: w.window("Images"))
+        strip = wait_for("the strip", lambda: w.find("Images", roles.ROLE_LIST, window))
+        wait_for("two items", lambda: strip.childCount == 2)
+        w.give_focus("Images")
+        for press in ("first", "second"):
+            heard.clear()
+            w.act(strip.getChildAtIndex(0), "Press")
+            w.wait_heard(f"the {press} press announced by the Images window", heard,
+                         announced("Images", "Image 1 of 2"))
+            self.assertEqual(w.text(field), "1")
+
+        # Playback is not announced tick by tick: a reader would say nothing else.
+        w.give_focus(title)
+        w.find("Speed", roles.ROLE_SCROLL_BAR).queryValue().currentValue = 100
+        automatic = w.find("AUTOMATIC")
+        w.act(automatic, "Toggle")
+        wait_for("AUTOMATIC pressed", lambda: w.checked(automatic))
+        heard.clear()
+        for image in ("2", "1", "2", "1"):
+            wait_for(f"playback at image {image}", lambda: w.text(field) == image)
+        w.act(automatic, "Toggle")
+        wait_for("AUTOMATIC released", lambda: not w.checked(automatic))
+        # The bus's events so far, taken before asking what was heard.
+        time.sleep(0.3)
+        from gi.repository import GLib
+        while GLib.MainContext.default().pending():
+            GLib.MainContext.default().iteration(False)
+        self.assertEqual(announcements(), [])
 
     def test_the_grid_menu_tells_its_checkable_items_and_their_state(self):
         w, roles = self.w, self.w.pyatspi
