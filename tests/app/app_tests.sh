@@ -179,21 +179,32 @@ closed_streams_on_this_display)
     for ((i = 0; i < 129; i++)); do printf ' 0 \r\n'; done >>"$work/blank.scn"
     export QT_LOGGING_RULES='qt.qpa.*=true'
     for stream in 0 1 2; do
-        case $stream in
-        0) "$program" "$work/blank.scn" <&- >"$work/stdout" 2>"$work/stderr" & ;;
-        1) "$program" "$work/blank.scn" </dev/null >&- 2>"$work/stderr" & ;;
-        2) "$program" "$work/blank.scn" </dev/null >"$work/stdout" 2>&- & ;;
-        esac
-        pid=$!
-        # Asked again and again rather than with --sync: a search that meets the previous
-        # run's windows as the server destroys them ends on an X error, not with an answer.
-        window=""
-        for ((wait = 0; wait < 300; wait++)); do
-            window=$(xdotool search --onlyvisible --pid "$pid" --name 'motifs' 2>/dev/null |
-                head -n 1) || true
-            [[ -z $window ]] || break
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
+        # A start whose connection the server refused, under a machine's heavy load, is tried
+        # again, at most twice: what is judged is the window with a stream closed, not the
+        # server's backlog. Any other end is judged at once.
+        for ((start = 0; start < 3; start++)); do
+            : >"$work/stderr"
+            case $stream in
+            0) "$program" "$work/blank.scn" <&- >"$work/stdout" 2>"$work/stderr" & ;;
+            1) "$program" "$work/blank.scn" </dev/null >&- 2>"$work/stderr" & ;;
+            2) "$program" "$work/blank.scn" </dev/null >"$work/stdout" 2>&- & ;;
+            esac
+            pid=$!
+            # Asked again and again rather than with --sync: a search that meets the previous
+            # run's windows as the server destroys them ends on an X error, not with an answer.
+            window=""
+            for ((wait = 0; wait < 300; wait++)); do
+                window=$(xdotool search --onlyvisible --pid "$pid" --name 'motifs' 2>/dev/null |
+                    head -n 1) || true
+                [[ -z $window ]] || break
+                kill -0 "$pid" 2>/dev/null || break
+                sleep 0.1
+            done
+            [[ -z $window ]] && ! kill -0 "$pid" 2>/dev/null &&
+                grep -q 'could not connect to display' "$work/stderr" || break
+            wait "$pid" 2>/dev/null || true
+            echo "stream $stream closed: the server refused a connection; started again" >&2
+            sleep 0.5
         done
         alive=yes
         kill -0 "$pid" 2>/dev/null || alive=no
