@@ -85,6 +85,43 @@ case_pins() {
     echo "the pins of every variant checked:$seen($checked pins)"
 }
 
+# The wiring as a maker edits it in the sketch: in each of the twelve places in turn, the board's
+# last pin builds, and the first pin past it stops the build with the sentence that names the
+# place, the pin and the board's last.
+case_wiring() {
+    local board variant mcu count chip place pin name log
+    for board in "standard atmega328p 20 ATmega328P or ATmega168" \
+        "mega atmega2560 70 Mega (ATmega2560 or ATmega1280)" "leonardo atmega32u4 31 ATmega32U4"; do
+        read -r variant mcu count chip <<<"$board"
+        for ((place = 0; place < 12; ++place)); do
+            if ((place < 6)); then name="Row $((place + 1))"; else name="Column $((place - 6))"; fi
+            for pin in $((count - 1)) "$count"; do
+                local pins=(2 3 4 5 6 7 8 9 10 11 12 13)
+                pins[place]=$pin
+                {
+                    printf '#include <Arduino.h>\n#define ROW_ON HIGH\n#define COLUMN_ON LOW\n'
+                    printf '#define ROW_PINS %s, %s, %s, %s, %s, %s\n' "${pins[@]:0:6}"
+                    printf '#define COLUMN_PINS %s, %s, %s, %s, %s, %s\n' "${pins[@]:6:6}"
+                    printf '#include "matrix_scan.h"\nstatic void matrix_scan_started(void) {}\n'
+                } >wiring.cpp
+                log=wiring_${variant}_${place}_$pin.log
+                if avr-g++ -x c++ -fsyntax-only -std=gnu++11 -mmcu="$mcu" -DF_CPU=16000000L \
+                    -DARDUINO=10807 -DARDUINO_ARCH_AVR -DUSB_VID=0x2341 -DUSB_PID=0x8036 \
+                    -I"$core/cores/arduino" -I"$core/variants/$variant" -I"$top/board/shared" \
+                    wiring.cpp >"$log" 2>&1; then
+                    ((pin < count)) || fail "$variant: $name on D$pin builds"
+                else
+                    ((pin == count)) || { cat "$log" >&2; fail "$variant: $name on D$pin refused"; }
+                    local sentence="$name is wired to D$pin, which this $chip board does not have"
+                    grep -qF "$sentence: its pins end before D$count" "$log" ||
+                        { cat "$log" >&2; fail "$variant: $name on D$pin without its sentence"; }
+                fi
+            done
+        done
+    done
+    echo "each place's last pin built and the next refused, on the Uno, the Mega and the Leonardo"
+}
+
 # build_one TAG CPU MCU F_CPU SKETCH MATRIX: one line of the table,
 # "TAG CPU SKETCH MATRIX built|refused ...".
 build_one() {

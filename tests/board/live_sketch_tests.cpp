@@ -221,6 +221,11 @@ TEST_P(LiveSketch, ShowsEachGoodFrameAndNothingOfBrokenOnes) {
     const Bytes b_frame = frame(b);
     Bytes high_row = b_frame;
     high_row[3] = 0x40;
+    // A byte above 0x3F put in among a whole frame's bytes, which without it would be good.
+    Bytes high_among_rows = b_frame;
+    high_among_rows.insert(high_among_rows.begin() + 4, 0x80);
+    Bytes high_among_crc = b_frame;
+    high_among_crc.insert(high_among_crc.end() - 1, 0xff);
     std::mt19937 random(18);
     Bytes noise(10000);
     for (std::uint8_t& byte : noise) {
@@ -232,6 +237,8 @@ TEST_P(LiveSketch, ShowsEachGoodFrameAndNothingOfBrokenOnes) {
         {"a frame cut short, then the start of the next",
          Bytes(b_frame.begin(), b_frame.begin() + 4)},
         {"a frame cut short by a byte above 0x3F", high_row},
+        {"a whole frame with a byte above 0x3F among its rows", high_among_rows},
+        {"a whole frame with a byte above 0x3F among its CRC's", high_among_crc},
         // Each with the CRC of its own bytes, so that only the rows' limit refuses it.
         {"a first row of 0x40 with its CRC", frame({0x40, 1, 2, 3, 4, 5})},
         {"a last row of 0x7F with its CRC", frame({1, 2, 3, 4, 5, 0x7f})},
@@ -304,6 +311,25 @@ TEST_P(LiveSketch, TwoBytesCorruptedAsTheOldCrcCannotTellAreRefused) {
         }
     }
     EXPECT_EQ(found, 4) << "too few CRC-8 collisions found";
+}
+
+TEST_P(LiveSketch, TalksAtTheWindowsSpeed) {
+    // The hello's bytes leave back to back, each as soon as the one before is out, so their
+    // spacing is the line's time for a byte: ten bits (8N1) at 115200 baud, as the window talks.
+    // A divider made for another clock or speed, or without the UART's double speed, halves or
+    // doubles it. The simulator's byte lasts a little over ten bits, so up to eleven are allowed,
+    // each within the UART's tolerance of a few percent.
+    ASSERT_NO_FATAL_FAILURE(expect_hello_then_dark());
+    ASSERT_TRUE(m_board->stop(10s));
+    const std::vector<std::uint64_t>& sent = m_board->serial_ns();
+    ASSERT_EQ(sent.size(), m_board->serial().size());
+    ASSERT_GE(sent.size(), 2u);
+    const double bit_ns = 1e9 / 115200;
+    for (std::size_t i = 1; i < sent.size(); ++i) {
+        const double byte_ns = static_cast<double>(sent[i] - sent[i - 1]);
+        EXPECT_GE(byte_ns, 10 * bit_ns * 0.96) << "before byte " << i << " of the hello";
+        EXPECT_LE(byte_ns, 11 * bit_ns * 1.04) << "before byte " << i << " of the hello";
+    }
 }
 
 TEST_P(LiveSketch, AFrameSentInPiecesShowsWhenItIsWhole) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "matrix_model.h"
@@ -113,6 +114,27 @@ TEST(MatrixModel, TwoRowsOnAtOnceWithColumnsLitAreAGhostAndDarkOnesAreNot) {
     lit.rows(1612, 0);
     lit.model().finish(1700);
     EXPECT_EQ(lit.model().ghost_cycles(), 7u);
+}
+
+TEST(MatrixModel, TwoRowsOnAtOnceWithAnyOneColumnLitAreAGhost) {
+    // One LED lit on a row that is not its own is already a ghost: a single column at either
+    // edge, two columns, all six; rows side by side and rows far apart.
+    struct Case {
+        std::uint8_t rows;
+        int columns;
+    };
+    for (const Case& c : {Case{0x03, 0x20}, Case{0x03, 0x01}, Case{0x21, 0x21}, Case{0x30, 0x04},
+                          Case{0x21, 0x3f}}) {
+        SCOPED_TRACE("rows " + std::to_string(c.rows) + ", columns " + std::to_string(c.columns));
+        Pins lit;
+        lit.scan(1000, Picture);
+        lit.columns(1599, 0);
+        lit.rows(1600, c.rows);
+        lit.columns(1605, c.columns); // those LEDs lit on both rows for 7 cycles
+        lit.rows(1612, 0);
+        lit.model().finish(1700);
+        EXPECT_EQ(lit.model().ghost_cycles(), 7u);
+    }
 }
 
 TEST(MatrixModel, PinsLeftInputsLightNothing) {

@@ -132,6 +132,7 @@ std::optional<ShownFrame> SimulatedBoard::take(const std::string& line) {
         unsigned byte = 0;
         words >> ns >> byte;
         m_serial += static_cast<char>(byte);
+        m_serial_ns.push_back(ns);
     } else if (kind == "received") {
         ReceivedBytes bytes;
         words >> bytes.ns >> bytes.count;

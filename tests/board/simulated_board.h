@@ -64,6 +64,8 @@ public:
 
     /// Bytes the board sent on UART0, as reported (with or without a pty).
     const std::string& serial() const { return m_serial; }
+    /// When each byte of serial() was sent, in the simulation's nanoseconds.
+    const std::vector<std::uint64_t>& serial_ns() const { return m_serial_ns; }
 
     /// When the host's bytes came through the pty, as reported so far (with --pty).
     const std::vector<ReceivedBytes>& received() const { return m_received; }
@@ -81,6 +83,7 @@ private:
     std::string m_buffer;
     std::string m_pty;
     std::string m_serial;
+    std::vector<std::uint64_t> m_serial_ns;
     std::vector<ReceivedBytes> m_received;
     SimulationSummary m_summary;
     bool m_ended = false;
