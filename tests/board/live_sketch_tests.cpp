@@ -1,6 +1,7 @@
 // The live sketch on a simulated board, spoken to through its pty as the window speaks to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -318,18 +319,22 @@ TEST_P(LiveSketch, TalksAtTheWindowsSpeed) {
     // spacing is the line's time for a byte: ten bits (8N1) at 115200 baud, as the window talks.
     // A divider made for another clock or speed, or without the UART's double speed, halves or
     // doubles it. The simulator's byte lasts a little over ten bits, so up to eleven are allowed,
-    // each within the UART's tolerance of a few percent.
+    // within the UART's tolerance of a few percent. A scan's interrupt may hold the next byte
+    // back a little (the shift registers' scan is long), never bring it forward: the closest
+    // two bytes are the line's own time.
     ASSERT_NO_FATAL_FAILURE(expect_hello_then_dark());
     ASSERT_TRUE(m_board->stop(10s));
     const std::vector<std::uint64_t>& sent = m_board->serial_ns();
     ASSERT_EQ(sent.size(), m_board->serial().size());
     ASSERT_GE(sent.size(), 2u);
     const double bit_ns = 1e9 / 115200;
+    double closest_ns = 1e18;
     for (std::size_t i = 1; i < sent.size(); ++i) {
         const double byte_ns = static_cast<double>(sent[i] - sent[i - 1]);
         EXPECT_GE(byte_ns, 10 * bit_ns * 0.96) << "before byte " << i << " of the hello";
-        EXPECT_LE(byte_ns, 11 * bit_ns * 1.04) << "before byte " << i << " of the hello";
+        closest_ns = std::min(closest_ns, byte_ns);
     }
+    EXPECT_LE(closest_ns, 11 * bit_ns * 1.04) << "the hello's closest two bytes";
 }
 
 TEST_P(LiveSketch, AFrameSentInPiecesShowsWhenItIsWhole) {
