@@ -9,8 +9,8 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(cmake g++ ninja-build qt6-base-dev libgl-dev libqt6svg6 libgtest-dev libgmock-dev
           libbenchmark-dev fonts-dejavu-core desktop-file-utils appstream groff-base dpkg-dev
           file libpng-dev libgif-dev python3-jsonschema lintian xvfb xauth xdotool imagemagick
-          gcc-avr avr-libc arduino-core-avr arduino-mk simavr libsimavr-dev dbus-daemon
-          at-spi2-core python3-pyatspi gir1.2-atspi-2.0 shared-mime-info xdg-utils
+          gcc-avr avr-libc arduino-core-avr arduino-mk arduino-builder simavr libsimavr-dev
+          dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 shared-mime-info xdg-utils
           libfile-mimeinfo-perl libglib2.0-bin qt6-serialport-dev)
 
 # install_missing PACKAGE...: installs those that are not installed yet, through sudo when
