@@ -152,7 +152,7 @@ TEST(RecoveryJournalDirectory, FollowsTheBaseDirectorySpecification) {
     ::setenv("HOME", "/home/someone", 1);
     ::setenv("XDG_STATE_HOME", "/var/state", 1);
     EXPECT_EQ(journal_directory(), "/var/state/motifs");
-    // A relative one counts as none, as the specification says.
+    // A relative one counts as none, as the XDG base directories have it.
     ::setenv("XDG_STATE_HOME", "state", 1);
     EXPECT_EQ(journal_directory(), "/home/someone/.local/state/motifs");
     ::unsetenv("XDG_STATE_HOME");
