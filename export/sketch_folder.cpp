@@ -28,22 +28,6 @@ namespace sys = system_calls;
 // run tells from it which folder a killed run was writing.
 constexpr std::string_view Folder_Mark = ".sketch.";
 
-bool write_all(int fd, std::string_view bytes) {
-    off_t offset = 0;
-    while (!bytes.empty()) {
-        const ssize_t written = sys::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        offset += written;
-    }
-    return true;
-}
-
 int sync_folder(int folder) {
     const Descriptor fd(sys::openat(folder, ".", O_RDONLY | O_DIRECTORY));
     if (!fd.valid()) {
@@ -270,7 +254,7 @@ int SketchFolderWrite::write_files(int into, int old_folder, const Files& files)
                 return kept;
             }
         }
-        if (!write_all(fd.get(), bytes) || sys::fsync(fd.get()) != 0) {
+        if (!sys::pwrite_all(fd.get(), bytes) || sys::fsync(fd.get()) != 0) {
             return errno;
         }
     }

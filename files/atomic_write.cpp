@@ -28,22 +28,6 @@ constexpr char New_Bytes_Go_There[] =
 constexpr char Copy_Goes_There[] =
     "a copy of the old file goes there first, so that a failed rewrite can be undone";
 
-// Writes `bytes` at `offset` and on.
-bool write_all(int fd, std::string_view bytes, off_t offset = 0) {
-    while (!bytes.empty()) {
-        const ssize_t written = sys::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        offset += written;
-    }
-    return true;
-}
-
 // Copies every byte of `from` over the start of `to`.
 bool copy_bytes(int from, int to) {
     std::vector<char> block(64 * 1024);
@@ -59,7 +43,8 @@ bool copy_bytes(int from, int to) {
         if (got == 0) {
             return true;
         }
-        if (!write_all(to, std::string_view(block.data(), static_cast<std::size_t>(got)), offset)) {
+        if (!sys::pwrite_all(to, std::string_view(block.data(), static_cast<std::size_t>(got)),
+                             offset)) {
             return false;
         }
         offset += got;
@@ -276,7 +261,7 @@ FileResult AtomicWrite::prepare_rename(std::string_view bytes, const struct stat
             return failed(kept);
         }
     }
-    if (!write_all(m_fd.get(), bytes)) {
+    if (!sys::pwrite_all(m_fd.get(), bytes)) {
         const int error = errno;
         discard_temporary();
         return failed(error);
@@ -438,7 +423,7 @@ FileResult AtomicWrite::commit_in_place() {
     const int fd = m_fd.get();
     const std::string copy = path_for_message(m_directory, m_temporary.name);
     const auto size = static_cast<off_t>(m_bytes.size());
-    if (!write_all(fd, m_bytes) || sys::ftruncate(fd, size) != 0 || sys::fsync(fd) != 0) {
+    if (!sys::pwrite_all(fd, m_bytes) || sys::ftruncate(fd, size) != 0 || sys::fsync(fd) != 0) {
         const int error = errno;
         // The old bytes go back from the copy; should that fail too, the copy stays.
         if (!copy_bytes(m_backup_fd.get(), fd) ||

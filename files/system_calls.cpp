@@ -68,6 +68,20 @@ ssize_t pread(int fd, char* buffer, std::size_t size, off_t offset) {
 ssize_t pwrite(int fd, const char* bytes, std::size_t size, off_t offset) {
     return run("pwrite", [&] { return ::pwrite(fd, bytes, size, offset); });
 }
+bool pwrite_all(int fd, std::string_view bytes, off_t offset) {
+    while (!bytes.empty()) {
+        const ssize_t written = pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return true;
+}
 int fsync(int fd) {
     return run("fsync", [&] { return ::fsync(fd); });
 }

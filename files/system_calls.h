@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -31,6 +32,9 @@ int open_tmpfile(int directory, mode_t mode);
 int close(int fd);
 ssize_t pread(int fd, char* buffer, std::size_t size, off_t offset);
 ssize_t pwrite(int fd, const char* bytes, std::size_t size, off_t offset);
+/// Writes all of `bytes` from `offset` on through pwrite above, going on through signals; false,
+/// with errno set, when a write fails.
+bool pwrite_all(int fd, std::string_view bytes, off_t offset = 0);
 int fsync(int fd);
 int syncfs(int fd);
 int ftruncate(int fd, off_t size);
